@@ -23,6 +23,8 @@ struct DateTime {
   // Seconds since the Unix epoch, taken as local wall-clock time of this machine.
   static DateTime FromUnixSecondsLocal(double unixSeconds);
   static DateTime FromUnixSecondsUtc(double unixSeconds);
+  static bool IsLeapYear(int year);
+  static int DaysInMonth(int year, int month);  // 0 for a month outside 1..12
 
   int Year() const;
   int Month() const;
@@ -42,7 +44,8 @@ struct DateTime {
 
   // The 64-bit value .NET's binary serializer stores: ticks in the low 62 bits, kind in the top two.
   uint64_t ToBinary() const;
-  static DateTime FromBinary(uint64_t raw);
+  static DateTime FromBinary(uint64_t raw);  // out-of-range ticks are clamped
+  static bool TryFromBinary(uint64_t raw, DateTime& out);  // false for ticks past 9999-12-31
 
   // "2026-12-23T09:15:00.1234567" (no zone), as .NET's round-trip "o" form writes a local time
   // without offset; the reader also accepts a trailing offset or Z and fewer fraction digits.
