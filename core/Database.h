@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/DBItem.h"
+#include "core/Weapon.h"
+#include "platform/SpriteSet.h"
+
+namespace core {
+
+// The catalog and the picture and sound sets, filled once at start-up and read-only afterwards.
+class Database {
+ public:
+  std::vector<DBItem> dbItems;
+  std::vector<Weapon> weaponList;
+  std::vector<Rank> privateRankNames;
+  std::vector<Rank> skillGroupNames;
+  platform::SpriteSet allCollection{"Collections/"};
+  platform::SpriteSet allAvatars{"Avatars/"};
+  platform::SpriteSet allSkinPatterns{"SkinPatterns/"};
+  platform::SpriteSet allRarities{"Rarities/"};
+  platform::SpriteSet privateRanks{"PrivateRanks/"};
+  platform::SpriteSet matchmakingRanks{"MatchmakingRanks/"};
+  platform::SpriteSet weaponsHUD{"WeaponsHUD/"};
+  platform::SpriteSet weaponsImages{"WeaponsImages/"};
+  platform::SpriteSet teamsImages{"Teams/"};
+  platform::SpriteSet mapsImages{"MapsImages/"};
+  platform::SpriteSet otherGUI{"OtherGUI/"};
+  platform::SpriteSet sounds{"Sounds/"};
+  std::vector<std::string> basicNameTags = DefaultNameTags();
+
+  static std::vector<std::string> DefaultNameTags();
+
+  // The catalog entry of an id: the first in file order, or null. O(1) through an index that
+  // gives the same answer as the scan.
+  const DBItem* FindItem(int32_t id) const {
+    const auto it = firstById_.find(id);
+    return it == firstById_.end() ? nullptr : &dbItems[it->second];
+  }
+  // Must be called after dbItems changes.
+  void RebuildIndex();
+
+  // The picture sets in loading order, for the loader and the front end.
+  std::vector<platform::SpriteSet*> PictureSets();
+
+ private:
+  std::unordered_map<int32_t, size_t> firstById_;
+};
+
+}  // namespace core

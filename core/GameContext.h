@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Database.h"
+#include "core/Enums.h"
+#include "platform/Clock.h"
+#include "platform/Event.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Scheduler.h"
+
+namespace core {
+
+// How a game is set up: where its content and saves are, which clock and which seed.
+struct GameOptions {
+  std::filesystem::path assetsDir = GAME_ASSETS_DIR;
+  // Where the save files go; empty means the user's data directory.
+  std::filesystem::path dataDir;
+  uint64_t seed = 0;
+  bool seeded = false;  // false: seed from the real clock
+  // A manual clock runs only when told to (tests and the headless simulator).
+  bool manualClock = false;
+  // The manual clock's wall-clock start; the real local now when empty.
+  std::optional<platform::DateTime> startNow;
+  std::string timeServerHost = "pool.ntp.org";
+};
+
+// The game-wide channels every subsystem raises and listens on.
+struct GameEvents {
+  // (icon, "Title:Body"): the notification service shows a pop-up.
+  platform::Event<IconType, std::string> onNotificationCall;
+  // Raised after the local player's items change.
+  platform::Event<> onNewItemsUpdate;
+};
+
+// The services every subsystem builds on: one clock, one scheduler, one random source, the
+// content and the catalog. Owned by the game; handed to subsystems by reference.
+class GameContext {
+ public:
+  explicit GameContext(GameOptions options);
+  GameContext(const GameContext&) = delete;
+  GameContext& operator=(const GameContext&) = delete;
+
+  const GameOptions options;
+  std::unique_ptr<platform::Clock> clock;
+  platform::ManualClock* manualClock = nullptr;  // set when the clock is manual
+  platform::Scheduler scheduler;
+  platform::Random random;
+  platform::Resources resources;
+  Database database;
+  GameEvents events;
+  std::filesystem::path dataDir;
+
+  platform::DateTime Now() const { return clock->Now(); }
+  // Manual clock only: moves time on, running every routine due on the way.
+  void Advance(double seconds);
+};
+
+// $XDG_DATA_HOME/<game> or ~/.local/share/<game>.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace core

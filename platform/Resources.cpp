@@ -1,0 +1,30 @@
+#include "platform/Resources.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+
+std::filesystem::path Resources::Locate(std::string_view path) const {
+  // Asset paths come from our own code, never from players; still, refuse to leave the root.
+  const std::string p(path);
+  if (p.empty() || p.find("..") != std::string::npos || p.front() == '/') return {};
+  for (const char* ext : {".json", ".txt", ""}) {
+    std::filesystem::path candidate = root_ / (p + ext);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  return {};
+}
+
+std::optional<std::string> Resources::ReadText(std::string_view path) const {
+  const auto file = Locate(path);
+  if (file.empty()) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace platform
