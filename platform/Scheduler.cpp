@@ -108,10 +108,7 @@ void Scheduler::AdvanceBy(ManualClock& clock, double seconds) {
     const double now = clock.Seconds();
     // Something already due (a frame wait) moves time on by one frame.
     const double at = wake > now ? wake : std::min(target, now + frameStep_);
-    if (at <= now && now >= target) {
-      RunPass(now);
-      break;
-    }
+    if (at <= now) break;  // frame waits at the target itself wait for the next call
     clock.SetSeconds(at);
     RunPass(at);
   }
