@@ -111,7 +111,8 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
   second = std::clamp(second, 0, 59);
   millisecond = std::clamp(millisecond, 0, 999);
   const int64_t ticks = DaysFromCivil(year, month, day) * kTicksPerDay + hour * kTicksPerHour +
-                        minute * kTicksPerMinute + second * kTicksPerSecond + millisecond * kTicksPerMillisecond;
+                        minute * kTicksPerMinute + second * kTicksPerSecond +
+                        millisecond * kTicksPerMillisecond;
   return {ticks, kind};
 }
 
@@ -137,7 +138,8 @@ int DateTime::Hour() const { return static_cast<int>(ticks / kTicksPerHour % 24)
 int DateTime::Minute() const { return static_cast<int>(ticks / kTicksPerMinute % 60); }
 int DateTime::Second() const { return static_cast<int>(ticks / kTicksPerSecond % 60); }
 int DateTime::Millisecond() const { return static_cast<int>(ticks / kTicksPerMillisecond % 1000); }
-int DateTime::DayOfWeek() const { return static_cast<int>((ticks / kTicksPerDay + 1) % 7); }  // 0001-01-01: Monday
+// 0001-01-01 was a Monday.
+int DateTime::DayOfWeek() const { return static_cast<int>((ticks / kTicksPerDay + 1) % 7); }
 
 // Whole seconds plus the fraction truncated to ticks, as current .NET does; the result is
 // clamped to the calendar's range rather than thrown on.
@@ -161,8 +163,9 @@ bool DateTime::TryFromBinary(uint64_t raw, DateTime& out) {
   if (rawTicks > kMaxTicks) return false;
   // Kind 3 is .NET's "local, ambiguous daylight hour" flag; it is still a local time.
   const uint64_t kindBits = raw >> 62;
-  out = {rawTicks, kindBits == 0 ? DateTimeKind::Unspecified
-                                 : kindBits == 1 ? DateTimeKind::Utc : DateTimeKind::Local};
+  out = {rawTicks, kindBits == 0   ? DateTimeKind::Unspecified
+                   : kindBits == 1 ? DateTimeKind::Utc
+                                   : DateTimeKind::Local};
   return true;
 }
 

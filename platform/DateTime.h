@@ -44,7 +44,7 @@ struct DateTime {
 
   // The 64-bit value .NET's binary serializer stores: ticks in the low 62 bits, kind in the top two.
   uint64_t ToBinary() const;
-  static DateTime FromBinary(uint64_t raw);  // out-of-range ticks are clamped
+  static DateTime FromBinary(uint64_t raw);                // out-of-range ticks are clamped
   static bool TryFromBinary(uint64_t raw, DateTime& out);  // false for ticks past 9999-12-31
 
   // "2026-12-23T09:15:00.1234567" (no zone), as .NET's round-trip "o" form writes a local time
