@@ -123,8 +123,11 @@ std::optional<std::string> LoadCatalog(const platform::Resources& resources, Dat
       ReadList(resources, "MatchmakingRanks/MatchmakingRanks", loaded.skillGroupNames, error, ReadRank);
   if (!ok) return error;
 
-  for (auto* set : loaded.PictureSets()) LoadNames(resources.Root() / set->Folder(), *set);
-  LoadNames(resources.Root() / loaded.sounds.Folder(), loaded.sounds);
+  // Every root in order: the packaged content first, then generated art and sound.
+  for (const auto& root : resources.Roots()) {
+    for (auto* set : loaded.PictureSets()) LoadNames(root / set->Folder(), *set);
+    LoadNames(root / loaded.sounds.Folder(), loaded.sounds);
+  }
   db = std::move(loaded);
   db.RebuildIndex();
   return std::nullopt;

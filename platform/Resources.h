@@ -1,8 +1,10 @@
 #pragma once
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -16,8 +18,20 @@ class Resources {
   std::filesystem::path Locate(std::string_view path) const;
   const std::filesystem::path& Root() const { return root_; }
 
+  // More folders to look in after the root, in order (the art and sound the build generates).
+  void AddRoot(std::filesystem::path root) { extraRoots_.push_back(std::move(root)); }
+  // The root first, then the added ones.
+  std::vector<std::filesystem::path> Roots() const;
+  // A picture ("OtherGUI/Success", "ItemSprites/12") as a .png file in the first root that has it.
+  std::filesystem::path LocatePicture(std::string_view path) const { return LocateWith(path, {".png"}); }
+  // A sound clip ("Sounds/itemInspect") as a .wav file.
+  std::filesystem::path LocateSound(std::string_view path) const { return LocateWith(path, {".wav"}); }
+
  private:
+  std::filesystem::path LocateWith(std::string_view path, std::initializer_list<const char*> extensions) const;
+
   std::filesystem::path root_;
+  std::vector<std::filesystem::path> extraRoots_;
 };
 
 }  // namespace platform
