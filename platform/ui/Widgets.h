@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -165,7 +166,11 @@ class ScrollList : public Widget {
 
   // A new tile from the template, appended at the end.
   Tile& Add() {
-    tiles_.push_back(make_ ? make_() : std::make_unique<Tile>());
+    if constexpr (std::is_default_constructible_v<Tile>) {
+      tiles_.push_back(make_ ? make_() : std::make_unique<Tile>());
+    } else {
+      tiles_.push_back(make_());  // tiles without a default need a template
+    }
     return *tiles_.back();
   }
   void Clear() { tiles_.clear(); }

@@ -1,0 +1,109 @@
+#include "shell/AuthBehaviour.h"
+
+#include "platform/Format.h"
+
+namespace shell {
+
+AuthBehaviour::AuthBehaviour(const core::Database& db, LocalProfileRef profile, PlayerDirectory& directory,
+                             platform::AudioPlayer& audio)
+    : db_(db), profile_(profile), directory_(directory), audio_(audio) {
+  form.name = "AuthPanel";
+  title.text = "Create your profile";
+  nicknameField.placeholder = "Nickname";
+  nicknameField.characterLimit = kNicknameLimit;
+  nicknameHint.visible = false;
+  nicknameHint.color = {1, 0.45f, 0.4f, 1};
+  submitButton.label = "Continue";
+  submitButton.onClick = [this] { Submit(); };
+  volumeSlider.onValueChanged.Subscribe([this](float) { ChangeVolume(); });
+}
+
+void AuthBehaviour::Build() {
+  if (built_) return;
+  built_ = true;
+  avatarList.Clear();
+  for (size_t i = 0; i < db_.allAvatars.Size(); ++i) {
+    auto& a = avatarList.Add();
+    const std::string name = std::to_string(i);
+    a.avatarID = static_cast<int>(i);
+    a.tile.name = name;
+    if (db_.allAvatars.Contains(name)) a.tile.image.sprite = {db_.allAvatars.Folder(), name};
+    a.tile.image.color = kUnselected;
+    a.tile.onClick = [this, id = a.avatarID] { SelectAvatar(id); };
+  }
+  if (!profile_.nickname->empty()) Hide();
+}
+
+void AuthBehaviour::OnShow() {
+  const std::string& nick = *profile_.nickname;
+  if (!nick.empty()) {
+    nicknameField.SetTextWithoutNotify(nick);
+    if (directory_.HasPlayer(nick)) {
+      if (const auto avatar = directory_.ReturnPlayerAvatar(nick)) SelectAvatar(*avatar);
+    }
+  }
+  volumeSlider.SetValueWithoutNotify(audio_.Volume());
+  volumeText.text = platform::Format("Sound Volume: {0:0}%", volumeSlider.Value() * 100.0f);
+  nicknameHint.visible = false;
+}
+
+void AuthBehaviour::SelectAvatar(int ID) {
+  for (auto& a : avatarList) a->tile.image.color = kUnselected;
+  if (ID >= 0 && static_cast<size_t>(ID) < avatarList.Count()) avatarList[static_cast<size_t>(ID)].tile.image.color = kSelected;
+  selectedAvatar = ID;
+}
+
+void AuthBehaviour::ChangeSettings() {
+  changingSettings = true;
+  title.text = "Settings";
+  submitButton.label = "Save";
+  form.visible = true;
+  form.background = {0, 0, 0, kSettingsBackdropAlpha};
+  OnShow();
+}
+
+void AuthBehaviour::Submit() {
+  const std::string T = nicknameField.Value();
+  if (T.empty()) {
+    // A first profile needs a name; in settings an empty name would delete the profile on the next
+    // launch, so it is refused too and nothing changes.
+    nicknameHint.text = "Please enter a nickname";
+    nicknameHint.visible = true;
+    return;
+  }
+  if (changingSettings) {
+    *profile_.avatarID = selectedAvatar;
+    if (!directory_.HasPlayer(T) && *profile_.nickname != T) {
+      const std::string old = *profile_.nickname;
+      directory_.RenameEntry(old, T);
+      *profile_.nickname = T;
+      directory_.ForceChangeNickname(old, T);
+    }
+  } else {
+    *profile_.nickname = T;
+    *profile_.avatarID = selectedAvatar;
+    directory_.AddLocalPlayer(T);
+  }
+  if (refreshPlayerPanel) refreshPlayerPanel();
+  Hide();
+}
+
+void AuthBehaviour::ChangeVolume() {
+  audio_.ChangeVolume(volumeSlider.Value());
+  volumeText.text = platform::Format("Sound Volume: {0:0}%", volumeSlider.Value() * 100.0f);
+}
+
+void AuthBehaviour::Hide() {
+  form.visible = false;
+  nicknameHint.visible = false;
+}
+
+WarningBehaviour::WarningBehaviour() {
+  panel.name = "WarningPanel";
+  panel.visible = false;
+  message.text = kText;
+  continueButton.label = "Continue";
+  continueButton.onClick = [this] { ContinueButton(); };
+}
+
+}  // namespace shell
