@@ -89,8 +89,11 @@ const CollectionDrops& CatalogIndex::Collection(std::string_view name) {
   if (const auto it = collections_.find(name); it != collections_.end()) return it->second;
 
   CollectionDrops drops;
+  // An empty name would match every property left empty; it names no collection.
+  if (name.empty()) return collections_.emplace(std::string(name), std::move(drops)).first->second;
   for (const uint32_t i : containers_) {
-    if (db_.dbItems[i].StatText(DBStatOptions::Collection) == name) {
+    const auto* collection = db_.dbItems[i].FindStat(DBStatOptions::Collection);
+    if (collection && collection->statCapacity == name) {
       drops.container = &db_.dbItems[i];
       break;
     }
@@ -114,7 +117,7 @@ const CollectionDrops& CatalogIndex::Collection(std::string_view name) {
   }
 
   if (drops.kind == ContainerKind::Case) {
-    // An empty pool name would match every empty property; such a case has no special items.
+    // An empty pool name would match every property left empty; such a case has no special items.
     const std::string pool = PoolName(name);
     if (!pool.empty()) {
       for (const uint32_t i : knivesAndGloves_) {
@@ -129,10 +132,11 @@ const EntryList& CatalogIndex::KnifePool(std::string_view collectionName) {
   Refresh();
   if (const auto it = knifePools_.find(collectionName); it != knifePools_.end()) return it->second;
   EntryList pool;
-  const std::string poolName = PoolName(collectionName);
+  const std::string poolName = collectionName.empty() ? std::string() : PoolName(collectionName);
   if (!poolName.empty()) {
     for (const uint32_t i : knivesAndGloves_) {
-      if (db_.dbItems[i].StatText(DBStatOptions::Collection) == poolName) pool.push_back(i);
+      const auto* collection = db_.dbItems[i].FindStat(DBStatOptions::Collection);
+      if (collection && collection->statCapacity == poolName) pool.push_back(i);
     }
   }
   return knifePools_.emplace(std::string(collectionName), std::move(pool)).first->second;

@@ -37,7 +37,7 @@ float GetItemPrice(const core::Database& db, const core::Item& item) {
   const core::ItemStats* wearStat = item.FindStat(StatOptions::Wear);
   if (!wearStat) return FloorPrice(entry->price);
 
-  const float wear = ReadWear(wearStat->statCapacity.value_or("")).value_or(0.0f);
+  const float wear = wearStat->statCapacity ? ReadWear(*wearStat->statCapacity).value_or(0.0f) : 0.0f;
   const bool premium = item.HasStat(StatOptions::StatTrak) || item.HasStat(StatOptions::Souvenir);
   const float a = AdjustedBase(entry->price, wear, premium);
   float price = a;

@@ -14,6 +14,10 @@ constexpr std::array<std::string_view, 5> kGammaPhases{"Phase 1", "Phase 2", "Ph
 
 float Number(std::string_view text) { return platform::ParseFloat(text).value_or(0.0f); }
 
+std::string_view TextOf(const core::ItemStats& stat) {
+  return stat.statCapacity ? std::string_view(*stat.statCapacity) : std::string_view{};
+}
+
 // "name:number" -> the name and the number.
 std::pair<std::string_view, float> PhaseAndNumber(std::string_view text) {
   const size_t colon = text.find(':');
@@ -67,24 +71,24 @@ PatternValue ReadPattern(const core::Item& item) {
   PatternValue v;
   if (const auto* s = item.FindStat(StatOptions::Fade)) {
     v.kind = PatternKind::Fade;
-    v.a = Number(s->statCapacity.value_or(""));
+    v.a = Number(TextOf(*s));
   } else if (const auto* s = item.FindStat(StatOptions::CaseHardened)) {
     v.kind = PatternKind::CaseHardened;
-    const std::string_view text = s->statCapacity ? std::string_view(*s->statCapacity) : std::string_view{};
+    const std::string_view text = TextOf(*s);
     const size_t comma = text.find(',');
     v.a = Number(text.substr(0, comma));
     v.b = comma == std::string_view::npos ? 0.0f : Number(text.substr(comma + 1));
   } else if (const auto* s = item.FindStat(StatOptions::Web)) {
     v.kind = PatternKind::CrimsonWeb;
-    v.a = Number(s->statCapacity.value_or(""));
+    v.a = Number(TextOf(*s));
   } else if (const auto* s = item.FindStat(StatOptions::Doppler)) {
     v.kind = PatternKind::Doppler;
-    const auto [name, number] = PhaseAndNumber(s->statCapacity.value_or(""));
+    const auto [name, number] = PhaseAndNumber(TextOf(*s));
     v.a = number;
     v.gem = name == "Ruby" || name == "Sapphire" || name == "Black Pearl";
   } else if (const auto* s = item.FindStat(StatOptions::GammaDoppler)) {
     v.kind = PatternKind::GammaDoppler;
-    const auto [name, number] = PhaseAndNumber(s->statCapacity.value_or(""));
+    const auto [name, number] = PhaseAndNumber(TextOf(*s));
     v.a = number;
     v.gem = name == "Emerald";
   }

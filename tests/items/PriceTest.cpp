@@ -1,0 +1,93 @@
+#include "items/ItemPrice.h"
+#include "ItemsFixture.h"
+
+namespace items_test {
+namespace {
+
+using core::ItemStats;
+using core::StatOptions;
+
+using PriceTest = ItemsTest;
+
+ItemStats Stat(StatOptions option, const char* value = nullptr) {
+  return value ? ItemStats{option, std::string(value)} : ItemStats{option, std::nullopt};
+}
+
+// Proving Rifle (800) and Proving Knife (801) cost 10.00; at wear 0.2 their adjusted base A is 9.
+const ItemStats kWear = {StatOptions::Wear, "0.20000000000000:181"};
+
+TEST_F(PriceTest, Formula) {
+  struct Row {
+    const char* what;
+    int32_t id;
+    std::vector<ItemStats> stats;
+    float price;
+    bool exact;  // the worked examples come out exactly in 32-bit floats
+  };
+  const std::vector<Row> rows = {
+      {"wear 0.2", 800, {kWear}, 9.00f, true},
+      {"StatTrak lowers the wear-adjusted base", 800, {Stat(StatOptions::StatTrak, "0"), kWear}, 8.50f, true},
+      {"souvenir likewise", 800, {Stat(StatOptions::Souvenir), kWear}, 8.50f, true},
+      {"Crimson Web, 0 webs: 2 x A", 800, {kWear, Stat(StatOptions::Web, "0")}, 18.0f, true},
+      {"Crimson Web, 3 webs: 3 x A", 800, {kWear, Stat(StatOptions::Web, "3")}, 27.0f, true},
+      {"Crimson Web, 1 web", 800, {kWear, Stat(StatOptions::Web, "1")}, 21.0f, true},
+      {"Case Hardened 50/50 adds nothing", 800, {kWear, Stat(StatOptions::CaseHardened, "50,50")}, 9.0f, true},
+      {"Case Hardened 100/0 adds A/2", 800, {kWear, Stat(StatOptions::CaseHardened, "100,0")}, 13.5f, true},
+      {"Case Hardened 0/100 adds A/2", 800, {kWear, Stat(StatOptions::CaseHardened, "0,100")}, 13.5f, true},
+      {"Fade 100", 800, {kWear, Stat(StatOptions::Fade, "100")}, 12.0f, true},
+      {"Fade 0", 800, {kWear, Stat(StatOptions::Fade, "0")}, 9.0f, true},
+      {"Doppler gem", 800, {kWear, Stat(StatOptions::Doppler, "Ruby:50")}, 13.5f, true},
+      {"Doppler Black Pearl 100", 800, {kWear, Stat(StatOptions::Doppler, "Black Pearl:100")}, 18.0f, true},
+      {"Doppler phase", 800, {kWear, Stat(StatOptions::Doppler, "Phase 2:50")}, 10.5f, true},
+      {"Gamma Doppler Emerald", 800, {kWear, Stat(StatOptions::GammaDoppler, "Emerald:100")}, 18.0f, true},
+      {"Gamma Doppler phase", 800, {kWear, Stat(StatOptions::GammaDoppler, "Phase 1:30")}, 9.9f, false},
+      {"only the first pattern counts", 800, {kWear, Stat(StatOptions::Web, "3"), Stat(StatOptions::Fade, "100")},
+       12.0f, true},
+      {"name tag with wear", 800, {kWear, Stat(StatOptions::Nametag, "Dock Boss")}, 10.99f, false},
+      {"name tag without wear", 100, {Stat(StatOptions::Nametag, "Dock Boss")}, 0.5f, true},
+      {"stickers on a weapon, each in turn", 800,
+       {kWear, Stat(StatOptions::Sticker, "501"), Stat(StatOptions::Sticker, "501")}, 9.8f, false},
+      {"stickers on a knife add nothing", 801, {kWear, Stat(StatOptions::Sticker, "501")}, 9.0f, true},
+      {"stickers without wear add nothing", 800, {Stat(StatOptions::Sticker, "501")}, 10.0f, true},
+      {"an unknown sticker adds nothing", 800, {kWear, Stat(StatOptions::Sticker, "98765")}, 9.0f, true},
+      {"stickers, then name tag, then the bonus on A", 800,
+       {kWear, Stat(StatOptions::Sticker, "500"), Stat(StatOptions::Nametag, "x"), Stat(StatOptions::Web, "1")},
+       23.09f, false},
+      {"catalog price without wear", 101, {}, 2.49f, true},
+      {"a sticker item", 510, {}, 5.0f, true},
+      {"catalog price 0 floors at 0.03", 803, {}, 0.03f, true},
+      {"worn price floors at 0.03", 802, {kWear}, 0.03f, true},
+      {"the first entry of an id decides", 200, {}, 1.0f, true},
+      {"an unknown id is worth the floor", 99999, {}, 0.03f, true},
+      {"unreadable wear counts as 0", 800, {Stat(StatOptions::Wear, "scratched:4")}, 10.0f, true},
+  };
+  for (const Row& row : rows) {
+    const auto item = Make(row.id, row.stats);
+    const float price = manager.GetItemPrice(*item);
+    if (row.exact) {
+      EXPECT_EQ(price, row.price) << row.what;
+    } else {
+      EXPECT_FLOAT_EQ(price, row.price) << row.what;
+    }
+  }
+}
+
+TEST_F(PriceTest, WearValuesAreReadAsWrittenWithStatTrakTimesOneAndAHalf) {
+  // 7.25 - 7.25 * 0.4f * 0.5 * 1.5 in floats, in that order.
+  const float p = 15.0f;  // Halberd Sniper
+  const float w = 0.4f;
+  const float worn = p * w * 0.5f;
+  auto item = Make(204, {Stat(StatOptions::StatTrak, "0"), {StatOptions::Wear, "0.40000000596046:0"}});
+  EXPECT_EQ(manager.GetItemPrice(*item), p - worn * 1.5f);
+  item = Make(204, {{StatOptions::Wear, "0.40000000596046:0"}});
+  EXPECT_EQ(manager.GetItemPrice(*item), p - worn);
+}
+
+TEST_F(PriceTest, ListPriceAddsInListOrderFromZero) {
+  EXPECT_EQ(manager.GetItemListPrice({}), 0.0f);
+  const core::ItemList list{Make(800, {kWear}), Make(101), Make(803)};
+  EXPECT_FLOAT_EQ(manager.GetItemListPrice(list), 9.0f + 2.49f + 0.03f);
+}
+
+}  // namespace
+}  // namespace items_test
