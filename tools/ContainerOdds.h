@@ -25,10 +25,14 @@ enum class ContainerKind { None, Case, Souvenir, Capsule };
 
 inline std::string_view KindName(ContainerKind kind) {
   switch (kind) {
-    case ContainerKind::Case: return "case";
-    case ContainerKind::Souvenir: return "souvenir package";
-    case ContainerKind::Capsule: return "capsule";
-    case ContainerKind::None: break;
+    case ContainerKind::Case:
+      return "case";
+    case ContainerKind::Souvenir:
+      return "souvenir package";
+    case ContainerKind::Capsule:
+      return "capsule";
+    case ContainerKind::None:
+      break;
   }
   return "no kind";
 }
@@ -128,13 +132,13 @@ inline std::vector<Band> SouvenirBands(const std::vector<const DBItem*>& items) 
     ItemRarity rarity;
     double low, high;
   };
-  const std::array<Edge, 6> edges{{{ItemRarity::Covert, 0.0, 0.0026},
-                                   {ItemRarity::Classified, 0.0026, 0.0064},
-                                   {ItemRarity::Restricted, 0.0064, 0.01},
-                                   {ItemRarity::Milspec, 0.01, 0.05},
-                                   {ItemRarity::Industrial, 0.05, 0.15},
-                                   {has(ItemRarity::Consumer) ? ItemRarity::Consumer : ItemRarity::Industrial, 0.15,
-                                    1.0}}};
+  const std::array<Edge, 6> edges{
+      {{ItemRarity::Covert, 0.0, 0.0026},
+       {ItemRarity::Classified, 0.0026, 0.0064},
+       {ItemRarity::Restricted, 0.0064, 0.01},
+       {ItemRarity::Milspec, 0.01, 0.05},
+       {ItemRarity::Industrial, 0.05, 0.15},
+       {has(ItemRarity::Consumer) ? ItemRarity::Consumer : ItemRarity::Industrial, 0.15, 1.0}}};
   std::vector<Band> out;
   for (const auto& e : edges) {
     const double chance = (e.high - std::max(e.low, m)) / (1.0 - m);
@@ -157,8 +161,8 @@ inline std::vector<std::pair<double, items::PatternValue>> PatternChances(std::s
       for (int v = 0; v <= 100; ++v) add(1.0 / 101, v, 0, 0);
       break;
     case PatternKind::CrimsonWeb:
-      for (const auto& [webs, chance] : std::array<std::pair<int, double>, 5>{
-               {{0, 0.6}, {1, 0.32}, {2, 0.072}, {3, 0.0076}, {4, 0.0004}}})
+      for (const auto& [webs, chance] :
+           std::array<std::pair<int, double>, 5>{{{0, 0.6}, {1, 0.32}, {2, 0.072}, {3, 0.0076}, {4, 0.0004}}})
         add(chance, webs, 0, 0);
       break;
     case PatternKind::Doppler:
@@ -190,7 +194,8 @@ inline double ExpectedPrice(const DBItem& e, double statTrakChance, bool souveni
   constexpr int kSteps = 32;
   double total = 0;
   for (const bool premium : {false, true}) {
-    const double variantChance = souvenir ? (premium ? 1.0 : 0.0) : (premium ? statTrakChance : 1 - statTrakChance);
+    const double variantChance =
+        souvenir ? (premium ? 1.0 : 0.0) : (premium ? statTrakChance : 1 - statTrakChance);
     if (variantChance == 0) continue;
     double sum = 0;
     for (int i = 0; i < kSteps; ++i) {
@@ -238,7 +243,8 @@ inline double ExpectedOpeningValue(const core::Database& db, const DBItem& conta
     case ContainerKind::Case: {
       // One drop in six is StatTrak: the second draw u in [r/5, 5r] falls below r with that chance.
       constexpr double kStatTrak = 1.0 / 6;
-      for (const auto& band : kCaseBands) value += band.chance * MeanPrice(OfRarity(items, band.rarity), kStatTrak, false, 0);
+      for (const auto& band : kCaseBands)
+        value += band.chance * MeanPrice(OfRarity(items, band.rarity), kStatTrak, false, 0);
       value += kCaseRareChance * MeanPrice(PoolItems(db, PoolNameOf(db, collection)), kStatTrak, false, 0);
       break;
     }
@@ -252,7 +258,8 @@ inline double ExpectedOpeningValue(const core::Database& db, const DBItem& conta
       const bool onlyClassified =
           OfRarity(items, ItemRarity::Milspec).empty() && OfRarity(items, ItemRarity::Restricted).empty();
       if (onlyClassified) return MeanPrice(OfRarity(items, ItemRarity::Classified), 0, false, 0);
-      for (const auto& band : kCapsuleBands) value += band.chance * MeanPrice(OfRarity(items, band.rarity), 0, false, 0);
+      for (const auto& band : kCapsuleBands)
+        value += band.chance * MeanPrice(OfRarity(items, band.rarity), 0, false, 0);
       break;
     }
     case ContainerKind::None:

@@ -23,13 +23,14 @@ void PrintPriceSpread(const core::Database& db) {
     for (size_t r = 0; r < core::EnumCount<ItemRarity>(); ++r) {
       std::vector<float> prices;
       for (const auto& e : db.dbItems)
-        if (static_cast<size_t>(e.itemType) == t && static_cast<size_t>(e.itemRarity) == r) prices.push_back(e.price);
+        if (static_cast<size_t>(e.itemType) == t && static_cast<size_t>(e.itemRarity) == r)
+          prices.push_back(e.price);
       if (prices.empty()) continue;
       std::sort(prices.begin(), prices.end());
       std::printf("  %-10s %-11s %6zu %10.2f %10.2f %10.2f\n",
                   std::string(core::EnumName(static_cast<ItemType>(t))).c_str(),
-                  std::string(core::EnumName(static_cast<ItemRarity>(r))).c_str(), prices.size(), prices.front(),
-                  prices[prices.size() / 2], prices.back());
+                  std::string(core::EnumName(static_cast<ItemRarity>(r))).c_str(), prices.size(),
+                  prices.front(), prices[prices.size() / 2], prices.back());
     }
   }
 }

@@ -55,7 +55,8 @@ const Content& Assets() {
 }
 
 std::string Describe(const DBItem& e) {
-  return std::to_string(e.id) + " \"" + e.itemName + (e.itemSkin == "Vanilla" ? "" : " | " + e.itemSkin) + "\"";
+  return std::to_string(e.id) + " \"" + e.itemName + (e.itemSkin == "Vanilla" ? "" : " | " + e.itemSkin) +
+         "\"";
 }
 
 bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
@@ -93,7 +94,8 @@ TEST_F(ContentTest, EveryEntryIsWellFormed) {
     if (e.itemName.empty()) faults.push_back(who + ": no name");
     // An empty finish would add an empty finish line to two-line names.
     if (e.itemSkin.empty()) faults.push_back(who + ": no finish; write \"Vanilla\"");
-    if (static_cast<size_t>(e.itemRarity) >= core::EnumCount<ItemRarity>()) faults.push_back(who + ": bad rarity");
+    if (static_cast<size_t>(e.itemRarity) >= core::EnumCount<ItemRarity>())
+      faults.push_back(who + ": bad rarity");
     if (static_cast<size_t>(e.itemType) >= core::EnumCount<ItemType>()) faults.push_back(who + ": bad type");
     if (!std::isfinite(e.price) || e.price < 0.03f) faults.push_back(who + ": price below $0.03");
 
@@ -102,11 +104,13 @@ TEST_F(ContentTest, EveryEntryIsWellFormed) {
       faults.push_back(who + ": no PriceList");
       continue;
     }
-    const bool worn = e.itemType == ItemType::Weapon || e.itemType == ItemType::Knife || e.itemType == ItemType::Gloves;
+    const bool worn =
+        e.itemType == ItemType::Weapon || e.itemType == ItemType::Knife || e.itemType == ItemType::Gloves;
     if (!items::PriceListHasWear(priceList->statCapacity)) {
       if (priceList->statCapacity != "Regular") faults.push_back(who + ": write \"Regular\" alone");
       if (worn && e.itemSkin != "Vanilla") faults.push_back(who + ": a finish without wear");
-      if (items::PatternOf(e.itemSkin) != items::PatternKind::None) faults.push_back(who + ": a pattern never priced");
+      if (items::PatternOf(e.itemSkin) != items::PatternKind::None)
+        faults.push_back(who + ": a pattern never priced");
       continue;
     }
     if (!worn) faults.push_back(who + ": wear on an item that has none");
@@ -139,24 +143,34 @@ TEST_F(ContentTest, IdsStayInTheRangesOfTheirKind) {
   };
   auto rangeOf = [&](const DBItem& e) -> Range {
     switch (e.itemType) {
-      case ItemType::Weapon: return {"weapon finishes", 20, 999};
+      case ItemType::Weapon:
+        return {"weapon finishes", 20, 999};
       case ItemType::Container:
-        if (e.StatText(DBStatOptions::Collection) == content::kAllSouvenirs) return {"the All Souvenirs package", 1069, 1069};
+        if (e.StatText(DBStatOptions::Collection) == content::kAllSouvenirs)
+          return {"the All Souvenirs package", 1069, 1069};
         switch (content::KindOf(db, e)) {
-          case ContainerKind::Case: return {"cases", 1001, 1049};
-          case ContainerKind::Souvenir: return {"souvenir packages", 1051, 1068};
-          case ContainerKind::Capsule: return {"capsules", 1071, 1099};
-          case ContainerKind::None: break;
+          case ContainerKind::Case:
+            return {"cases", 1001, 1049};
+          case ContainerKind::Souvenir:
+            return {"souvenir packages", 1051, 1068};
+          case ContainerKind::Capsule:
+            return {"capsules", 1071, 1099};
+          case ContainerKind::None:
+            break;
         }
         return {"containers of no kind", 0, -1};
-      case ItemType::Key: return {"keys", 1101, 1149};
-      case ItemType::Knife: return {"knives", 1200, 1499};
-      case ItemType::Gloves: return {"gloves", 1500, 1599};
+      case ItemType::Key:
+        return {"keys", 1101, 1149};
+      case ItemType::Knife:
+        return {"knives", 1200, 1499};
+      case ItemType::Gloves:
+        return {"gloves", 1500, 1599};
       case ItemType::Utility:
         return e.itemName == "Name Tag" ? Range{"the name tag", 1600, 1600} : Range{"passes", 1611, 1649};
       case ItemType::Medal:
         return e.id == 1703 ? Range{"the service medal", 1703, 1703} : Range{"operation coins", 1711, 1749};
-      case ItemType::Sticker: return {"stickers", 2000, 2999};
+      case ItemType::Sticker:
+        return {"stickers", 2000, 2999};
     }
     return {"unknown types", 0, -1};
   };
@@ -179,7 +193,8 @@ TEST_F(ContentTest, NamesTheGameLooksUpExist) {
   std::vector<std::string> faults;
   // The name tag is the first utility named exactly so; the service medal is found by id.
   const auto tags = Named(db, "Name Tag");
-  if (tags.size() != 1 || tags[0]->itemType != ItemType::Utility) faults.push_back("one Utility \"Name Tag\"");
+  if (tags.size() != 1 || tags[0]->itemType != ItemType::Utility)
+    faults.push_back("one Utility \"Name Tag\"");
   const DBItem* medal = db.FindItem(1703);
   if (!medal || medal->itemType != ItemType::Medal) faults.push_back("the service medal 1703 is a Medal");
   for (const auto* u : OfType(db, ItemType::Utility))
@@ -189,8 +204,10 @@ TEST_F(ContentTest, NamesTheGameLooksUpExist) {
   size_t tournament = 0;
   for (const auto& e : db.dbItems) {
     if (!e.HasStat(DBStatOptions::Tournament)) continue;
-    if (e.itemType == ItemType::Sticker) ++tournament;
-    else faults.push_back(Describe(e) + ": Tournament on something not a sticker");
+    if (e.itemType == ItemType::Sticker)
+      ++tournament;
+    else
+      faults.push_back(Describe(e) + ": Tournament on something not a sticker");
   }
   if (tournament == 0) faults.push_back("no tournament sticker for souvenirs");
   // Buy menu and loadout match catalog weapons to the match's weapons by name.
@@ -212,7 +229,8 @@ TEST_F(ContentTest, EveryContainerOpens) {
       continue;
     }
     // Only the first container of a collection decides what opening gives.
-    if (!collections.insert(collection).second) faults.push_back(who + ": shares its collection with another");
+    if (!collections.insert(collection).second)
+      faults.push_back(who + ": shares its collection with another");
     const auto items = content::CollectionItems(db, collection);
     const auto kind = content::KindOf(db, *c);
     const bool needsKey = c->HasStat(DBStatOptions::KeyNeeded);
@@ -257,7 +275,8 @@ TEST_F(ContentTest, EveryContainerOpens) {
     }
     if (needsKey) {
       const auto keys = Named(db, c->StatText(DBStatOptions::KeyNeeded));
-      if (keys.size() != 1 || keys[0]->itemType != ItemType::Key) faults.push_back(who + ": its key is not one Key entry");
+      if (keys.size() != 1 || keys[0]->itemType != ItemType::Key)
+        faults.push_back(who + ": its key is not one Key entry");
     } else if (kind == ContainerKind::Case) {
       faults.push_back(who + ": no KeyNeeded");
     }
@@ -265,7 +284,8 @@ TEST_F(ContentTest, EveryContainerOpens) {
   // Every key is shown in the shop with the picture of the container that needs it.
   for (const auto* k : OfType(db, ItemType::Key)) {
     bool used = false;
-    for (const auto* c : OfType(db, ItemType::Container)) used = used || c->StatText(DBStatOptions::KeyNeeded) == k->itemName;
+    for (const auto* c : OfType(db, ItemType::Container))
+      used = used || c->StatText(DBStatOptions::KeyNeeded) == k->itemName;
     if (!used) faults.push_back(Describe(*k) + ": no container needs this key");
   }
   const DBItem* all = content::ContainerOf(db, content::kAllSouvenirs);
@@ -284,7 +304,8 @@ TEST_F(ContentTest, KnivesAndGlovesBelongToAPoolOfACase) {
     if (collections.count(pool)) faults.push_back("\"" + pool + "\" is both a pool and a collection");
   for (const auto& e : db.dbItems) {
     if (e.itemType != ItemType::Knife && e.itemType != ItemType::Gloves) continue;
-    if (!pools.count(e.StatText(DBStatOptions::Collection))) faults.push_back(Describe(e) + ": in no case's pool");
+    if (!pools.count(e.StatText(DBStatOptions::Collection)))
+      faults.push_back(Describe(e) + ": in no case's pool");
     // A Covert rare special item never enters a trade-up.
     if (e.itemRarity != ItemRarity::Covert) faults.push_back(Describe(e) + ": knives and gloves are Covert");
   }
@@ -296,7 +317,8 @@ TEST_F(ContentTest, TradeUpsGiveWeaponsOnly) {
   // sticker there would come out of a trade-up.
   std::vector<std::string> faults;
   std::set<std::string> collections;
-  for (const auto* w : OfType(db, ItemType::Weapon)) collections.insert(w->StatText(DBStatOptions::Collection));
+  for (const auto* w : OfType(db, ItemType::Weapon))
+    collections.insert(w->StatText(DBStatOptions::Collection));
   for (const auto& e : db.dbItems) {
     if (e.itemType == ItemType::Weapon) continue;
     for (const auto& s : e.dbitemStats) {
@@ -321,15 +343,18 @@ TEST_F(ContentTest, DropPoolHoldsEveryRarityAndContainers) {
     if (e.itemType == ItemType::Weapon) {
       rarities.insert(e.itemRarity);
       // An operation reward shows its collection's emblem.
-      if (e.StatText(DBStatOptions::Collection).empty()) faults.push_back(Describe(e) + ": drops without a collection");
+      if (e.StatText(DBStatOptions::Collection).empty())
+        faults.push_back(Describe(e) + ": drops without a collection");
     } else if (e.itemType == ItemType::Container) {
       ++containers;
-      if (!e.internalAccess) faults.push_back(Describe(e) + ": a dropped container is of the ordinary economy");
+      if (!e.internalAccess)
+        faults.push_back(Describe(e) + ": a dropped container is of the ordinary economy");
     }
   }
   for (size_t r = 0; r < core::EnumCount<ItemRarity>(); ++r)
     if (!rarities.count(static_cast<ItemRarity>(r)))
-      faults.push_back(std::string("no dropped weapon of rarity ") + std::string(core::EnumName(static_cast<ItemRarity>(r))));
+      faults.push_back(std::string("no dropped weapon of rarity ") +
+                       std::string(core::EnumName(static_cast<ItemRarity>(r))));
   if (containers == 0) faults.push_back("no dropped container");
   EXPECT_THAT(faults, IsEmpty());
 }
@@ -342,7 +367,8 @@ TEST_F(ContentTest, OperationsHaveTheirPassCoinAndCase) {
     const std::string who = "operation \"" + name + "\"";
     if (name.empty() || !names.insert(name).second) faults.push_back(who + ": no name or a name used twice");
     const auto passes = Named(db, "Operation " + name + " Access Pass");
-    if (passes.size() != 1 || passes[0]->itemType != ItemType::Utility || passes[0]->id != op.value("passID", 0))
+    if (passes.size() != 1 || passes[0]->itemType != ItemType::Utility ||
+        passes[0]->id != op.value("passID", 0))
       faults.push_back(who + ": one Utility named as its pass, with id passID");
     const auto coins = Named(db, "Operation " + name + " Coin");
     if (coins.size() != 1 || coins[0]->itemType != ItemType::Medal || coins[0]->id != op.value("medalID", 0))
@@ -359,13 +385,17 @@ TEST_F(ContentTest, OperationsHaveTheirPassCoinAndCase) {
     std::map<int, std::string> levels;
     for (const auto& [key, value] : medals.items()) {
       const auto count = platform::ParseInt(key);
-      if (!count || *count < 0 || !value.is_string()) faults.push_back(who + ": medal key \"" + key + "\"");
-      else levels[static_cast<int>(*count)] = value.get<std::string>();
+      if (!count || *count < 0 || !value.is_string())
+        faults.push_back(who + ": medal key \"" + key + "\"");
+      else
+        levels[static_cast<int>(*count)] = value.get<std::string>();
     }
     std::vector<std::string> order;
     for (const auto& [count, level] : levels) order.push_back(level);
-    const std::vector<std::string> three{"Bronze", "Silver", "Gold"}, four{"Bronze", "Silver", "Gold", "Platinum"};
-    if (order != three && order != four) faults.push_back(who + ": coin levels are Bronze, Silver, Gold (, Platinum)");
+    const std::vector<std::string> three{"Bronze", "Silver", "Gold"},
+        four{"Bronze", "Silver", "Gold", "Platinum"};
+    if (order != three && order != four)
+      faults.push_back(who + ": coin levels are Bronze, Silver, Gold (, Platinum)");
   }
   EXPECT_THAT(faults, IsEmpty());
 }
@@ -376,12 +406,15 @@ TEST_F(ContentTest, WeaponsServeBothSidesInEveryGroup) {
   for (const auto& w : db.weaponList) {
     const std::string who = "weapon \"" + w.weaponName + "\"";
     // The first weapon of a name is the one every look-up finds.
-    if (w.weaponName.empty() || !names.insert(w.weaponName).second) faults.push_back(who + ": no name or twice");
-    if (w.side != Team::CT && w.side != Team::T && w.side != Team::All) faults.push_back(who + ": side is CT, T or All");
+    if (w.weaponName.empty() || !names.insert(w.weaponName).second)
+      faults.push_back(who + ": no name or twice");
+    if (w.side != Team::CT && w.side != Team::T && w.side != Team::All)
+      faults.push_back(who + ": side is CT, T or All");
     // The fire interval divides by the fire rate.
     if (w.fireRate <= 0 || w.damage <= 0) faults.push_back(who + ": damage and fire rate above 0");
     if (w.cost < 0 || w.reward < 0) faults.push_back(who + ": negative cost or reward");
-    if (static_cast<size_t>(w.weaponType) >= core::EnumCount<WeaponType>()) faults.push_back(who + ": bad type");
+    if (static_cast<size_t>(w.weaponType) >= core::EnumCount<WeaponType>())
+      faults.push_back(who + ": bad type");
   }
   auto find = [&](const std::string& name) -> const core::Weapon* {
     for (const auto& w : db.weaponList)
@@ -391,7 +424,8 @@ TEST_F(ContentTest, WeaponsServeBothSidesInEveryGroup) {
   // Every life starts with the side's pistol.
   const auto* usp = find("USP-S");
   const auto* glock = find("Glock-18");
-  if (!usp || usp->side != Team::CT || usp->weaponType != WeaponType::Pistol) faults.push_back("\"USP-S\" is the CT pistol");
+  if (!usp || usp->side != Team::CT || usp->weaponType != WeaponType::Pistol)
+    faults.push_back("\"USP-S\" is the CT pistol");
   if (!glock || glock->side != Team::T || glock->weaponType != WeaponType::Pistol)
     faults.push_back("\"Glock-18\" is the T pistol");
   // Each group of the buy menu offers something to either side.
@@ -415,11 +449,14 @@ TEST_F(ContentTest, RanksTeamsAndMaps) {
     size_t count;
   };
   // Level n is named by entry n - 1, and so is skill group n.
-  for (const Ranks& r : {Ranks{"private ranks", db.privateRankNames, 40}, Ranks{"skill groups", db.skillGroupNames, 18}}) {
-    if (r.list.size() != r.count) faults.push_back(std::string(r.what) + ": " + std::to_string(r.list.size()));
+  for (const Ranks& r :
+       {Ranks{"private ranks", db.privateRankNames, 40}, Ranks{"skill groups", db.skillGroupNames, 18}}) {
+    if (r.list.size() != r.count)
+      faults.push_back(std::string(r.what) + ": " + std::to_string(r.list.size()));
     std::set<std::string> seen;
     for (size_t i = 0; i < r.list.size(); ++i) {
-      if (r.list[i].id != static_cast<int32_t>(i + 1)) faults.push_back(std::string(r.what) + ": ids run 1, 2, ...");
+      if (r.list[i].id != static_cast<int32_t>(i + 1))
+        faults.push_back(std::string(r.what) + ": ids run 1, 2, ...");
       if (r.list[i].name.empty() || !seen.insert(r.list[i].name).second)
         faults.push_back(std::string(r.what) + ": \"" + r.list[i].name + "\" empty or twice");
     }
@@ -442,7 +479,8 @@ TEST_F(ContentTest, SizedLikeARealEconomy) {
   std::set<std::string> knifeFinishes, weaponRanges;
   float cheapest = 1e9f, dearest = 0;
   for (const auto& e : db.dbItems) {
-    if (e.itemType == ItemType::Knife) knives[e.itemName].insert(e.itemSkin), knifeFinishes.insert(e.itemSkin);
+    if (e.itemType == ItemType::Knife)
+      knives[e.itemName].insert(e.itemSkin), knifeFinishes.insert(e.itemSkin);
     if (e.itemType == ItemType::Gloves) gloves[e.itemName].insert(e.itemSkin);
     if (e.itemType == ItemType::Weapon) weaponRanges.insert(e.StatText(DBStatOptions::PriceList));
     cheapest = std::min(cheapest, e.price);
@@ -465,7 +503,8 @@ TEST_F(ContentTest, SizedLikeARealEconomy) {
     tournamentCapsules += any;
   }
   size_t fourLevels = 0;
-  for (const auto& op : Assets().operations) fourLevels += op.value("medals", nlohmann::json::object()).size() == 4;
+  for (const auto& op : Assets().operations)
+    fourLevels += op.value("medals", nlohmann::json::object()).size() == 4;
 
   struct Floor {
     const char* what;
@@ -502,7 +541,8 @@ TEST_F(ContentTest, OpeningAContainerIsWorthLessThanItCosts) {
     const double value = content::ExpectedOpeningValue(db, *c);
     const double cost = content::OpeningCost(db, *c);
     if (value <= 0 || value >= cost)
-      faults.push_back(Describe(*c) + ": worth " + std::to_string(value) + " against a cost of " + std::to_string(cost));
+      faults.push_back(Describe(*c) + ": worth " + std::to_string(value) + " against a cost of " +
+                       std::to_string(cost));
   }
   EXPECT_THAT(faults, IsEmpty());
 }
