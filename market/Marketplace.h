@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+#include "core/Database.h"
+#include "core/MarketRecords.h"
+#include "market/LotList.h"
+#include "market/PriceHistory.h"
+
+namespace market {
+
+class PlayersInstructor;
+
+// The one market of a game: the lots for sale and the price histories.
+class Marketplace {
+ public:
+  explicit Marketplace(const core::Database& db) : db_(db) {}
+
+  // Lists an item; an item whose catalog entry is not sellable is refused. The caller takes the
+  // item out of the seller's inventory.
+  bool SellItem(core::ItemPtr sellingItem, float Price, const std::string& Seller);
+  // Buys (or, with the seller as buyer, cancels) the lot holding lot.sellingItem. Whatever
+  // happens, the lot's price is recorded in the history. Returns whether the item changed hands.
+  bool BuyItem(const core::ItemLot& lot, const std::string& buyer);
+
+  LotList MarketItems;
+  PriceHistory priceHistoryList;
+  PlayersInstructor* players = nullptr;  // set by the registry when it is made
+
+  // Counters for the simulator's report.
+  size_t listedCount = 0;
+  size_t soldCount = 0;
+
+ private:
+  const core::Database& db_;
+};
+
+}  // namespace market
