@@ -1,0 +1,976 @@
+#include "Art.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "Paint.h"
+#include "Shapes.h"
+
+namespace artgen {
+namespace {
+
+using nlohmann::json;
+
+const char* kRarities[] = {"Consumer", "Industrial", "Milspec", "Restricted", "Classified", "Covert"};
+const Rgb kRarityColors[] = {FromBytes(170, 190, 210), FromBytes(100, 150, 210), FromBytes(70, 100, 255),
+                             FromBytes(130, 70, 255),  FromBytes(210, 50, 230),  FromBytes(230, 75, 75)};
+const Rgb kGold = FromBytes(240, 190, 60);
+
+std::optional<json> ReadJson(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read " + file.string();
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto j = json::parse(ss.str(), nullptr, false);
+  if (j.is_discarded()) {
+    error = file.string() + " is not valid JSON";
+    return std::nullopt;
+  }
+  return j;
+}
+
+// Case-insensitive key access, as the game reads its catalogs.
+const json* Key(const json& obj, std::string_view key) {
+  if (!obj.is_object()) return nullptr;
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    const std::string& k = it.key();
+    if (k.size() != key.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < k.size() && same; ++i) same = std::tolower(k[i]) == std::tolower(key[i]);
+    if (same) return &*it;
+  }
+  return nullptr;
+}
+std::string Text(const json& obj, std::string_view key) {
+  const json* v = Key(obj, key);
+  return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+std::string EnumText(const json& obj, std::string_view key, const std::vector<std::string>& names) {
+  const json* v = Key(obj, key);
+  if (!v) return names.front();
+  if (v->is_number_integer()) {
+    const auto i = v->get<int>();
+    return i >= 0 && static_cast<size_t>(i) < names.size() ? names[static_cast<size_t>(i)] : names.front();
+  }
+  return v->is_string() ? v->get<std::string>() : names.front();
+}
+
+const std::vector<std::string> kRarityNames{"Consumer", "Industrial", "Milspec", "Restricted", "Classified", "Covert"};
+const std::vector<std::string> kTypeNames{"Weapon", "Knife", "Container", "Key", "Sticker", "Utility", "Gloves", "Medal"};
+const std::vector<std::string> kWeaponTypes{"Pistol", "Shotgun", "Heavy", "SMG", "Rifle", "SniperRifle"};
+const std::vector<std::string> kStatNames{"Collection", "KeyNeeded", "StatTrak", "Souvenir",
+                                          "Drop",       "KnifeCollection", "Tournament", "PriceList"};
+
+struct Entry {
+  int id = 0;
+  std::string name, skin, rarity, type;
+  std::map<std::string, std::string> stats;
+};
+
+int RarityIndex(const std::string& r) {
+  for (int i = 0; i < 6; ++i)
+    if (r == kRarities[i]) return i;
+  return 0;
+}
+
+class Book {
+ public:
+  Book(std::filesystem::path out) : out_(std::move(out)) {}
+  void Save(const Picture& p, const std::string& folder, const std::string& name) {
+    if (p.Save(out_ / folder, name)) ++count_;
+  }
+  int Count() const { return count_; }
+
+ private:
+  std::filesystem::path out_;
+  int count_ = 0;
+};
+
+void Background(cairo_t* cr, double w, double h, Rgb c, double radius) {
+  cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h * 0.45, 0, w / 2, h * 0.45, std::max(w, h) * 0.75);
+  const Rgb inner = Mix(c, {0.12, 0.13, 0.16}, 0.45), outer = Darker(c, 0.82);
+  cairo_pattern_add_color_stop_rgb(g, 0, inner.r, inner.g, inner.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, outer.r, outer.g, outer.b);
+  RoundedRect(cr, 0, 0, w, h, radius);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+void RarityPictures(Book& book) {
+  for (int i = 0; i < 6; ++i) {
+    const std::string r = kRarities[i];
+    const Rgb c = kRarityColors[i];
+    {  // the tile background: dark glow with a rarity bar at the foot
+      Picture p(256, 256);
+      Background(p.cr(), 256, 256, c, 14);
+      SetColor(p.cr(), c);
+      RoundedRect(p.cr(), 0, 240, 256, 16, 4);
+      cairo_fill(p.cr());
+      book.Save(p, "Rarities/", r);
+    }
+    {  // the inspection backdrop
+      Picture p(960, 600);
+      Background(p.cr(), 960, 600, c, 0);
+      cairo_set_line_width(p.cr(), 1);
+      for (int k = 0; k < 14; ++k) {
+        SetColor(p.cr(), Lighter(c, 0.3), 0.05);
+        cairo_arc(p.cr(), 480, 270, 60.0 + k * 40, 0, 2 * M_PI);
+        cairo_stroke(p.cr());
+      }
+      book.Save(p, "Rarities/", r + "BG");
+    }
+    {  // the small background of a staked item
+      Picture p(128, 128);
+      Background(p.cr(), 128, 128, c, 10);
+      SetColor(p.cr(), c);
+      cairo_set_line_width(p.cr(), 4);
+      RoundedRect(p.cr(), 2, 2, 124, 124, 10);
+      cairo_stroke(p.cr());
+      book.Save(p, "Rarities/", r + "Bet");
+    }
+    {  // the new-item card frame
+      Picture p(320, 400);
+      Background(p.cr(), 320, 400, c, 18);
+      SetColor(p.cr(), c);
+      cairo_set_line_width(p.cr(), 6);
+      RoundedRect(p.cr(), 3, 3, 314, 394, 18);
+      cairo_stroke(p.cr());
+      RoundedRect(p.cr(), 0, 360, 320, 40, 10);
+      cairo_fill(p.cr());
+      book.Save(p, "Rarities/", r + "Preview");
+    }
+    {  // a tab strip
+      Picture p(256, 64);
+      cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 256, 0);
+      cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0.9);
+      cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.15);
+      RoundedRect(p.cr(), 0, 0, 256, 64, 8);
+      cairo_set_source(p.cr(), g);
+      cairo_fill(p.cr());
+      cairo_pattern_destroy(g);
+      book.Save(p, "Rarities/", r + "Tab");
+    }
+    {  // the end-of-match drop card
+      Picture p(256, 320);
+      Background(p.cr(), 256, 320, c, 14);
+      cairo_pattern_t* g = cairo_pattern_create_linear(0, 200, 0, 320);
+      cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
+      cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.8);
+      RoundedRect(p.cr(), 0, 0, 256, 320, 14);
+      cairo_set_source(p.cr(), g);
+      cairo_fill(p.cr());
+      cairo_pattern_destroy(g);
+      book.Save(p, "Rarities/", r + "Drop");
+    }
+  }
+  {  // the golden tile of rare special items
+    Picture p(256, 256);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 256, 256);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.55, 0.38, 0.08);
+    cairo_pattern_add_color_stop_rgb(g, 0.5, 0.93, 0.75, 0.25);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.45, 0.3, 0.05);
+    RoundedRect(p.cr(), 0, 0, 256, 256, 14);
+    cairo_set_source(p.cr(), g);
+    cairo_fill(p.cr());
+    cairo_pattern_destroy(g);
+    SetColor(p.cr(), {1, 0.95, 0.7}, 0.8);
+    cairo_set_line_width(p.cr(), 4);
+    RoundedRect(p.cr(), 3, 3, 250, 250, 13);
+    cairo_stroke(p.cr());
+    book.Save(p, "Rarities/", "Gold");
+  }
+  {
+    Picture p(320, 400);
+    Background(p.cr(), 320, 400, FromBytes(90, 96, 110), 18);
+    book.Save(p, "Rarities/", "defaultPreview");
+  }
+}
+
+void IconDisk(cairo_t* cr, Rgb c) {
+  cairo_pattern_t* g = cairo_pattern_create_radial(54, 50, 4, 64, 64, 60);
+  const Rgb hi = Lighter(c, 0.35), lo = Darker(c, 0.35);
+  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+  cairo_arc(cr, 64, 64, 58, 0, 2 * M_PI);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+void OtherPictures(Book& book) {
+  auto icon = [&](const std::string& name, Rgb c, auto&& draw) {
+    Picture p(128, 128);
+    IconDisk(p.cr(), c);
+    SetColor(p.cr(), {1, 1, 1});
+    draw(p.cr());
+    book.Save(p, "OtherGUI/", name);
+  };
+  icon("CoinsIcon", FromBytes(230, 170, 40), [](cairo_t* cr) {
+    for (int i = 0; i < 3; ++i) {
+      cairo_save(cr);
+      cairo_translate(cr, 64, 84 - i * 16);
+      cairo_scale(cr, 1, 0.4);
+      cairo_arc(cr, 0, 0, 30, 0, 2 * M_PI);
+      cairo_restore(cr);
+      SetColor(cr, {1, 0.93, 0.6});
+      cairo_fill_preserve(cr);
+      SetColor(cr, {0.55, 0.38, 0.05});
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    }
+  });
+  icon("JackpotIcon", FromBytes(200, 60, 160), [](cairo_t* cr) {
+    for (int k = 0; k < 5; ++k) {
+      const double a = -M_PI / 2 + k * 4 * M_PI / 5;
+      if (k == 0) cairo_move_to(cr, 64 + 38 * std::cos(a), 66 + 38 * std::sin(a));
+      cairo_line_to(cr, 64 + 38 * std::cos(a), 66 + 38 * std::sin(a));
+    }
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
+  icon("CrashIcon", FromBytes(40, 170, 110), [](cairo_t* cr) {
+    cairo_set_line_width(cr, 8);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 28, 96);
+    cairo_curve_to(cr, 60, 92, 80, 70, 96, 32);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 100, 24);
+    cairo_line_to(cr, 82, 34);
+    cairo_line_to(cr, 100, 44);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
+  icon("AdIcon", FromBytes(60, 120, 230), [](cairo_t* cr) {
+    RoundedRect(cr, 26, 36, 76, 56, 10);
+    cairo_fill(cr);
+    SetColor(cr, FromBytes(60, 120, 230));
+    cairo_move_to(cr, 56, 50);
+    cairo_line_to(cr, 78, 64);
+    cairo_line_to(cr, 56, 78);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
+  icon("Success", FromBytes(50, 180, 80), [](cairo_t* cr) {
+    cairo_set_line_width(cr, 12);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, 36, 66);
+    cairo_line_to(cr, 56, 86);
+    cairo_line_to(cr, 94, 44);
+    cairo_stroke(cr);
+  });
+  icon("Cancel", FromBytes(200, 60, 60), [](cairo_t* cr) {
+    cairo_set_line_width(cr, 12);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 40, 40);
+    cairo_line_to(cr, 88, 88);
+    cairo_move_to(cr, 88, 40);
+    cairo_line_to(cr, 40, 88);
+    cairo_stroke(cr);
+  });
+  icon("Question", FromBytes(80, 86, 100), [](cairo_t* cr) { CenteredText(cr, "?", 64, 66, 90, 80); });
+  icon("UpgraderIcon", FromBytes(230, 120, 40), [](cairo_t* cr) {
+    cairo_move_to(cr, 64, 22);
+    cairo_line_to(cr, 100, 62);
+    cairo_line_to(cr, 78, 62);
+    cairo_line_to(cr, 78, 104);
+    cairo_line_to(cr, 50, 104);
+    cairo_line_to(cr, 50, 62);
+    cairo_line_to(cr, 28, 62);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
+  icon("TradeUpIcon", FromBytes(120, 80, 220), [](cairo_t* cr) {
+    for (int i = 0; i < 3; ++i) {
+      RoundedRect(cr, 30 + i * 8, 30 + i * 8, 50, 60, 6);
+      SetColor(cr, {1, 1, 1}, 0.5 + i * 0.25);
+      cairo_fill(cr);
+    }
+  });
+  icon("MissionIcon", FromBytes(200, 150, 40), [](cairo_t* cr) { CenteredText(cr, "!", 64, 66, 90, 80); });
+  icon("LotteryIcon", FromBytes(220, 80, 120), [](cairo_t* cr) { CenteredText(cr, "#", 64, 66, 90, 70); });
+  icon("MarketIcon", FromBytes(40, 150, 190), [](cairo_t* cr) { CenteredText(cr, "$", 64, 66, 90, 76); });
+
+  auto side = [&](const std::string& name, Rgb c, const char* letters) {
+    Picture p(128, 128);
+    cairo_t* cr = p.cr();
+    cairo_move_to(cr, 64, 6);
+    cairo_line_to(cr, 116, 26);
+    cairo_curve_to(cr, 116, 80, 94, 108, 64, 122);
+    cairo_curve_to(cr, 34, 108, 12, 80, 12, 26);
+    cairo_close_path(cr);
+    SetColor(cr, c);
+    cairo_fill_preserve(cr);
+    SetColor(cr, Darker(c, 0.6));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    SetColor(cr, {1, 1, 1});
+    CenteredText(cr, letters, 64, 60, 80, 44);
+    book.Save(p, "OtherGUI/", name);
+  };
+  side("CT", FromBytes(90, 130, 200), "CT");
+  side("T", FromBytes(210, 170, 80), "T");
+
+  auto plate = [&](const std::string& name, Rgb c, const char* label) {
+    Picture p(512, 96);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 512, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0.85);
+    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.2);
+    RoundedRect(p.cr(), 0, 0, 512, 96, 10);
+    cairo_set_source(p.cr(), g);
+    cairo_fill(p.cr());
+    cairo_pattern_destroy(g);
+    if (label) {
+      SetColor(p.cr(), {1, 1, 1});
+      CenteredText(p.cr(), label, 256, 48, 400, 40);
+    }
+    book.Save(p, "OtherGUI/", name);
+  };
+  plate("lastbetWon", FromBytes(40, 150, 70), nullptr);
+  plate("lastbetLose", FromBytes(170, 50, 50), nullptr);
+  plate("lastbetDraw", FromBytes(120, 120, 130), nullptr);
+  plate("matchVictory", FromBytes(40, 150, 70), "VICTORY");
+  plate("matchLoss", FromBytes(170, 50, 50), "DEFEAT");
+  plate("matchAbandoned", FromBytes(110, 110, 120), "ABANDONED");
+
+  {  // the wear overlay: fine scratches, white on transparent
+    Picture p(360, 260);
+    cairo_t* cr = p.cr();
+    uint32_t s = 12345;
+    auto next = [&s] {
+      s = s * 1664525u + 1013904223u;
+      return (s >> 8) / 16777216.0;
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 260; ++i) {
+      const double x = next() * 360, y = next() * 260, a = next() * M_PI, l = 4 + next() * 26;
+      cairo_set_line_width(cr, 0.6 + next() * 1.4);
+      SetColor(cr, {1, 1, 1}, 0.5 + next() * 0.5);
+      cairo_move_to(cr, x, y);
+      cairo_line_to(cr, x + std::cos(a) * l, y + std::sin(a) * l);
+      cairo_stroke(cr);
+    }
+    book.Save(p, "OtherGUI/", "Scratches");
+  }
+  {  // the glare of golden tiles
+    Picture p(128, 128);
+    cairo_pattern_t* g = cairo_pattern_create_radial(64, 64, 0, 64, 64, 64);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 0.9, 0.9);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 0.9, 0);
+    cairo_set_source(p.cr(), g);
+    cairo_paint(p.cr());
+    cairo_pattern_destroy(g);
+    book.Save(p, "OtherGUI/", "Glare");
+  }
+}
+
+void Avatars(Book& book, int count) {
+  for (int i = 0; i < count; ++i) {
+    Picture p(128, 128);
+    cairo_t* cr = p.cr();
+    const uint32_t h = Hash("avatar" + std::to_string(i));
+    const Rgb bg = Hsv(i * 360.0 / count, 0.45, 0.55), skin = Hsv(20 + h % 20, 0.35 + (h >> 5) % 30 / 100.0, 0.55 + (h >> 9) % 40 / 100.0);
+    RoundedRect(cr, 0, 0, 128, 128, 18);
+    SetColor(cr, bg);
+    cairo_fill(cr);
+    // shoulders
+    SetColor(cr, Hsv((h >> 3) % 360, 0.5, 0.35));
+    cairo_arc(cr, 64, 140, 56, M_PI, 2 * M_PI);
+    cairo_fill(cr);
+    // head
+    SetColor(cr, skin);
+    cairo_arc(cr, 64, 56, 28, 0, 2 * M_PI);
+    cairo_fill(cr);
+    // headgear: helmet, cap, beanie or mask
+    const Rgb gear = Hsv((h >> 11) % 360, 0.45, 0.3);
+    SetColor(cr, gear);
+    switch ((h >> 15) % 4) {
+      case 0:
+        cairo_arc(cr, 64, 52, 31, M_PI, 2 * M_PI);
+        cairo_fill(cr);
+        break;
+      case 1:
+        cairo_arc(cr, 64, 48, 28, M_PI, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 64, 42, 40, 7);
+        cairo_fill(cr);
+        break;
+      case 2:
+        cairo_rectangle(cr, 34, 26, 60, 22);
+        cairo_fill(cr);
+        break;
+      default:
+        cairo_rectangle(cr, 36, 60, 56, 20);
+        cairo_fill(cr);
+        break;
+    }
+    // eyes, or goggles
+    SetColor(cr, (h >> 19) % 3 == 0 ? FromBytes(255, 180, 60) : FromBytes(25, 25, 30));
+    const double ey = 56;
+    if ((h >> 19) % 3 == 0) {
+      RoundedRect(cr, 42, ey - 6, 44, 12, 6);
+      cairo_fill(cr);
+    } else {
+      cairo_arc(cr, 53, ey, 3.5, 0, 2 * M_PI);
+      cairo_arc(cr, 75, ey, 3.5, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+    book.Save(p, "Avatars/", std::to_string(i));
+  }
+}
+
+void Badge(cairo_t* cr, int level) {
+  // Private ranks: a shield whose colour climbs with the level, chevrons and stars by tier.
+  const int tier = (level - 1) / 10;
+  const Rgb tiers[] = {FromBytes(150, 110, 70), FromBytes(170, 180, 190), FromBytes(230, 180, 60), FromBytes(120, 200, 230)};
+  const Rgb c = tiers[std::clamp(tier, 0, 3)];
+  cairo_move_to(cr, 64, 8);
+  cairo_line_to(cr, 114, 28);
+  cairo_curve_to(cr, 112, 80, 92, 108, 64, 122);
+  cairo_curve_to(cr, 36, 108, 16, 80, 14, 28);
+  cairo_close_path(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 128);
+  const Rgb hi = Lighter(c, 0.3), lo = Darker(c, 0.45);
+  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  SetColor(cr, Darker(c, 0.7));
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  SetColor(cr, {1, 1, 1});
+  CenteredText(cr, std::to_string(level), 64, 62, 70, 40);
+  const int marks = (level - 1) % 10 / 3 + 1;
+  for (int i = 0; i < marks; ++i) {
+    cairo_move_to(cr, 44, 92 + i * 8);
+    cairo_line_to(cr, 64, 84 + i * 8);
+    cairo_line_to(cr, 84, 92 + i * 8);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+  }
+}
+
+void Ranks(Book& book, int privateLevels, int skillGroups) {
+  for (int level = 1; level <= privateLevels; ++level) {
+    Picture p(128, 128);
+    Badge(p.cr(), level);
+    book.Save(p, "PrivateRanks/", std::to_string(level));
+  }
+  for (int g = 0; g <= skillGroups; ++g) {
+    Picture p(256, 100);
+    cairo_t* cr = p.cr();
+    const double t = skillGroups > 0 ? g / double(skillGroups) : 0;
+    const Rgb c = t < 0.33 ? Mix(FromBytes(140, 150, 160), FromBytes(220, 170, 60), t * 3)
+                           : (t < 0.8 ? Mix(FromBytes(220, 170, 60), FromBytes(60, 130, 230), (t - 0.33) / 0.47)
+                                      : Mix(FromBytes(60, 130, 230), FromBytes(230, 60, 90), (t - 0.8) / 0.2));
+    RoundedRect(cr, 4, 10, 248, 80, 16);
+    SetColor(cr, Darker(c, 0.55));
+    cairo_fill_preserve(cr);
+    SetColor(cr, c);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    const int stars = g % 4 + 1;
+    for (int s = 0; s < stars; ++s) {
+      const double cx = 128 + (s - (stars - 1) / 2.0) * 40, cy = 50;
+      for (int k = 0; k < 5; ++k) {
+        const double a = -M_PI / 2 + k * 4 * M_PI / 5;
+        if (k == 0) cairo_move_to(cr, cx + 16 * std::cos(a), cy + 16 * std::sin(a));
+        cairo_line_to(cr, cx + 16 * std::cos(a), cy + 16 * std::sin(a));
+      }
+      cairo_close_path(cr);
+      SetColor(cr, Lighter(c, 0.4));
+      cairo_fill(cr);
+    }
+    book.Save(p, "MatchmakingRanks/", std::to_string(g));
+  }
+  Picture p(256, 100);
+  RoundedRect(p.cr(), 4, 10, 248, 80, 16);
+  SetColor(p.cr(), FromBytes(60, 62, 70));
+  cairo_fill(p.cr());
+  SetColor(p.cr(), FromBytes(200, 200, 210));
+  CenteredText(p.cr(), "?", 128, 50, 60, 48);
+  book.Save(p, "MatchmakingRanks/", "unknown");
+}
+
+// Initials of a name for emblems: "The Foundry Collection" gives "F", "Kraken Rift" "KR".
+std::string Initials(std::string name) {
+  for (const char* drop : {"The ", " Collection", " Stickers"}) {
+    const auto at = name.find(drop);
+    if (at != std::string::npos) name.erase(at, std::string(drop).size());
+  }
+  std::string out;
+  bool start = true;
+  for (const char c : name) {
+    if (c == ' ') {
+      start = true;
+    } else if (start && out.size() < 2 && (std::isalnum(static_cast<unsigned char>(c)))) {
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      start = false;
+    } else {
+      start = false;
+    }
+  }
+  return out.empty() ? "?" : out;
+}
+
+void Emblem(cairo_t* cr, const std::string& name, double size) {
+  const uint32_t h = Hash(name);
+  const Rgb c = Hsv(h % 360, 0.55, 0.75);
+  const double m = size / 2;
+  const int sides = 5 + static_cast<int>(h >> 9) % 4;
+  for (int k = 0; k < sides; ++k) {
+    const double a = -M_PI / 2 + k * 2 * M_PI / sides;
+    const double x = m + m * 0.92 * std::cos(a), y = m + m * 0.92 * std::sin(a);
+    if (k == 0) cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x, y);
+  }
+  cairo_close_path(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, size);
+  const Rgb hi = Lighter(c, 0.25), lo = Darker(c, 0.5);
+  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  SetColor(cr, {1, 1, 1}, 0.85);
+  cairo_set_line_width(cr, size / 30);
+  cairo_stroke(cr);
+  SetColor(cr, {1, 1, 1});
+  CenteredText(cr, Initials(name), m, m, size * 0.62, size * 0.36);
+}
+
+Silhouette ForWeaponType(const std::string& t) {
+  if (t == "Pistol") return Silhouette::Pistol;
+  if (t == "Shotgun") return Silhouette::Shotgun;
+  if (t == "Heavy") return Silhouette::Heavy;
+  if (t == "SMG") return Silhouette::SMG;
+  if (t == "SniperRifle") return Silhouette::SniperRifle;
+  return Silhouette::Rifle;
+}
+
+constexpr int kItemW = 360, kItemH = 260;
+
+void Crate(cairo_t* cr, Rgb c, bool souvenir, double w, double h) {
+  const double x = w * 0.14, y = h * 0.2, bw = w * 0.72, bh = h * 0.6;
+  SetColor(cr, {0, 0, 0}, 0.35);
+  RoundedRect(cr, x + 4, y + 6, bw, bh, 12);
+  cairo_fill(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + bh);
+  const Rgb hi = Lighter(c, 0.2), lo = Darker(c, 0.45);
+  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+  RoundedRect(cr, x, y, bw, bh, 12);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  SetColor(cr, Darker(c, 0.7));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  // lid seam, latches and a handle
+  SetColor(cr, Darker(c, 0.6));
+  cairo_rectangle(cr, x, y + bh * 0.35, bw, 5);
+  cairo_fill(cr);
+  SetColor(cr, souvenir ? kGold : FromBytes(200, 205, 215));
+  for (const double fx : {0.2, 0.8}) {
+    RoundedRect(cr, x + bw * fx - 9, y + bh * 0.3, 18, 18, 3);
+    cairo_fill(cr);
+  }
+  cairo_set_line_width(cr, 6);
+  cairo_move_to(cr, x + bw * 0.38, y);
+  cairo_curve_to(cr, x + bw * 0.38, y - 22, x + bw * 0.62, y - 22, x + bw * 0.62, y);
+  cairo_stroke(cr);
+  if (souvenir) {
+    SetColor(cr, kGold, 0.9);
+    cairo_rectangle(cr, x + bw * 0.46, y, bw * 0.08, bh);
+    cairo_fill(cr);
+  }
+}
+
+void Capsule(cairo_t* cr, Rgb c, double w, double h) {
+  cairo_save(cr);
+  cairo_translate(cr, w / 2, h / 2);
+  cairo_rotate(cr, -0.35);
+  RoundedRect(cr, -w * 0.34, -h * 0.2, w * 0.68, h * 0.4, h * 0.2);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, -h * 0.2, 0, h * 0.2);
+  const Rgb hi = Lighter(c, 0.4), lo = Darker(c, 0.4);
+  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  SetColor(cr, Darker(c, 0.7));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  SetColor(cr, {1, 1, 1}, 0.8);
+  cairo_rectangle(cr, -3, -h * 0.2, 6, h * 0.4);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void KeyShape(cairo_t* cr, Rgb c, double w, double h) {
+  cairo_save(cr);
+  cairo_translate(cr, w / 2, h / 2);
+  cairo_rotate(cr, -0.5);
+  SetColor(cr, c);
+  cairo_arc(cr, -w * 0.22, 0, h * 0.18, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_rectangle(cr, -w * 0.12, -h * 0.05, w * 0.42, h * 0.1);
+  cairo_fill(cr);
+  for (const double fx : {0.18, 0.26}) {
+    cairo_rectangle(cr, w * fx, h * 0.05, w * 0.05, h * 0.1);
+    cairo_fill(cr);
+  }
+  SetColor(cr, Darker(c, 0.8));
+  cairo_arc(cr, -w * 0.22, 0, h * 0.07, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void StickerShape(cairo_t* cr, const Entry& e, double w, double h) {
+  const uint32_t hsh = Hash(e.name);
+  const std::string label = e.name.substr(0, e.name.find(" |"));
+  const Rgb c = Hsv(Hash(label) % 360, 0.6, 0.85);
+  const double s = std::min(w, h) * 0.78, x = (w - s) / 2, y = (h - s) / 2;
+  SetColor(cr, {1, 1, 1});
+  RoundedRect(cr, x - 6, y - 6, s + 12, s + 12, s * 0.22);
+  cairo_fill(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(x, y, x + s, y + s);
+  const bool holo = RarityIndex(e.rarity) >= 3;
+  if (holo) {
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.6, 0.9, 1);
+    cairo_pattern_add_color_stop_rgb(g, 0.5, 1, 0.6, 0.9);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.7, 1, 0.6);
+  } else {
+    const Rgb lo = Darker(c, 0.4);
+    cairo_pattern_add_color_stop_rgb(g, 0, c.r, c.g, c.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+  }
+  RoundedRect(cr, x, y, s, s, s * 0.2);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  SetColor(cr, holo ? Darker(c, 0.5) : Rgb{1, 1, 1});
+  if (e.name.find(" | ") != std::string::npos) {
+    CenteredText(cr, Initials(label), w / 2, h / 2, s * 0.8, s * 0.42);
+  } else {
+    // Doodles: a simple mark by name.
+    cairo_set_line_width(cr, s * 0.06);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const int marks = 3 + static_cast<int>(hsh % 4);
+    for (int k = 0; k < marks; ++k) {
+      const double a = k * 2 * M_PI / marks + (hsh >> 8) % 10 * 0.1;
+      cairo_move_to(cr, w / 2, h / 2);
+      cairo_line_to(cr, w / 2 + std::cos(a) * s * 0.32, h / 2 + std::sin(a) * s * 0.32);
+    }
+    cairo_stroke(cr);
+    cairo_arc(cr, w / 2, h / 2, s * 0.12, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
+}
+
+void Coin(cairo_t* cr, Rgb c, const std::string& label, double w, double h, bool ribbon) {
+  const double r = std::min(w, h) * 0.36, cx = w / 2, cy = h / 2 + (ribbon ? h * 0.06 : 0);
+  if (ribbon) {
+    SetColor(cr, FromBytes(60, 90, 170));
+    cairo_move_to(cr, cx - r * 0.6, cy - r * 1.6);
+    cairo_line_to(cr, cx + r * 0.6, cy - r * 1.6);
+    cairo_line_to(cr, cx + r * 0.3, cy - r * 0.6);
+    cairo_line_to(cr, cx - r * 0.3, cy - r * 0.6);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
+  cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.3, r * 0.1, cx, cy, r);
+  const Rgb hi = Lighter(c, 0.45), lo = Darker(c, 0.4);
+  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  SetColor(cr, Darker(c, 0.6));
+  cairo_set_line_width(cr, r * 0.08);
+  cairo_arc(cr, cx, cy, r * 0.82, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  SetColor(cr, Darker(c, 0.7));
+  CenteredText(cr, label, cx, cy, r * 1.3, r * 0.7);
+}
+
+Rgb CoinColor(const std::string& level) {
+  if (level.find("Bronze") != std::string::npos) return FromBytes(190, 120, 60);
+  if (level.find("Silver") != std::string::npos) return FromBytes(190, 195, 205);
+  if (level.find("Gold") != std::string::npos) return FromBytes(235, 185, 50);
+  if (level.find("Platinum") != std::string::npos) return FromBytes(150, 215, 235);
+  return FromBytes(150, 150, 160);
+}
+
+}  // namespace
+
+int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& out, std::string& error) {
+  const auto items = ReadJson(assets / "ItemsDB.json", error);
+  const auto weapons = ReadJson(assets / "weaponList.json", error);
+  if (!items || !weapons || !items->is_array() || !weapons->is_array()) {
+    if (error.empty()) error = "the item catalog and the weapon list must be JSON arrays";
+    return -1;
+  }
+  std::vector<Entry> entries;
+  for (const auto& j : *items) {
+    Entry e;
+    if (const json* id = Key(j, "id"); id && id->is_number_integer()) e.id = id->get<int>();
+    e.name = Text(j, "itemName");
+    e.skin = Text(j, "itemSkin");
+    e.rarity = EnumText(j, "itemRarity", kRarityNames);
+    e.type = EnumText(j, "itemType", kTypeNames);
+    if (const json* stats = Key(j, "dbitemStats"); stats && stats->is_array()) {
+      for (const auto& s : *stats) {
+        const std::string option = EnumText(s, "statOption", kStatNames);
+        if (!e.stats.contains(option)) e.stats[option] = Text(s, "statCapacity");
+      }
+    }
+    entries.push_back(std::move(e));
+  }
+  std::map<std::string, std::string> weaponType;
+  std::vector<std::string> weaponNames;
+  for (const auto& w : *weapons) {
+    weaponType[Text(w, "weaponName")] = EnumText(w, "weaponType", kWeaponTypes);
+    weaponNames.push_back(Text(w, "weaponName"));
+  }
+  auto listOf = [&](const char* file) {
+    std::vector<std::string> names;
+    std::string ignored;
+    if (const auto j = ReadJson(assets / file, ignored); j && j->is_array()) {
+      for (const auto& v : *j)
+        if (v.is_string()) names.push_back(v.get<std::string>());
+    }
+    return names;
+  };
+  const auto teams = listOf("teams.json");
+  const auto maps = listOf("maps.json");
+  std::vector<std::pair<std::string, std::vector<std::string>>> operations;  // name, coin levels
+  std::map<int, std::string> coinOperation;
+  {
+    std::string ignored;
+    if (const auto ops = ReadJson(assets / "operations.json", ignored); ops && ops->is_array()) {
+      for (const auto& op : *ops) {
+        std::vector<std::string> levels;
+        if (const json* medals = Key(op, "medals"); medals && medals->is_object()) {
+          for (auto it = medals->begin(); it != medals->end(); ++it)
+            if (it->is_string()) levels.push_back(it->get<std::string>());
+        }
+        if (const json* medal = Key(op, "medalID"); medal && medal->is_number_integer()) {
+          coinOperation[medal->get<int>()] = Text(op, "Name");
+        }
+        operations.emplace_back(Text(op, "Name"), std::move(levels));
+      }
+    }
+  }
+
+  Book book(out);
+  RarityPictures(book);
+  OtherPictures(book);
+  Avatars(book, 24);
+  Ranks(book, 40, 18);
+
+  // Emblems: every collection and pool named in the catalog, every operation and map.
+  std::set<std::string> emblems{"All Souvenirs"};
+  for (const auto& e : entries)
+    if (auto it = e.stats.find("Collection"); it != e.stats.end() && !it->second.empty()) emblems.insert(it->second);
+  for (const auto& [name, levels] : operations) emblems.insert("The " + name);
+  for (const auto& m : maps) emblems.insert("The " + m);
+  for (const auto& name : emblems) {
+    Picture p(160, 160);
+    Emblem(p.cr(), name, 160);
+    book.Save(p, "Collections/", name);
+  }
+  for (const auto& t : teams) {
+    Picture p(160, 160);
+    Emblem(p.cr(), t, 160);
+    book.Save(p, "Teams/", t);
+  }
+  for (const auto& m : maps) {
+    Picture p(320, 180);
+    const uint32_t h = Hash(m);
+    const Rgb ground = Hsv(h % 60 + 20, 0.35, 0.55);
+    SetColor(p.cr(), ground);
+    cairo_paint(p.cr());
+    uint32_t s = h;
+    for (int i = 0; i < 14; ++i) {
+      s = s * 1664525u + 1013904223u;
+      const double x = (s >> 8) % 300, y = (s >> 16) % 160;
+      SetColor(p.cr(), Darker(ground, 0.35 + (i % 3) * 0.15));
+      cairo_rectangle(p.cr(), x, y, 20 + (s >> 4) % 50, 14 + (s >> 12) % 40);
+      cairo_fill(p.cr());
+    }
+    SetColor(p.cr(), {1, 1, 1});
+    CenteredText(p.cr(), m, 160, 90, 280, 34);
+    book.Save(p, "MapsImages/", m);
+  }
+
+  // Weapons: a plain picture and a white HUD outline per weapon, and the defaults of empty slots.
+  auto weaponVariant = [](const std::string& name) { return Hash(name) >> 4; };
+  for (const auto& name : weaponNames) {
+    const Silhouette kind = ForWeaponType(weaponType[name]);
+    {
+      Picture p(kItemW, kItemH);
+      DrawObject(p.cr(), kind, weaponVariant(name), FinishFor("Vanilla"), 10, 20, kItemW - 20, kItemH - 40, 1);
+      book.Save(p, "WeaponsImages/", name);
+    }
+    {
+      Picture p(240, 90);
+      const double scale = std::min(220 / 100.0, 80 / 50.0);
+      cairo_translate(p.cr(), (240 - 100 * scale) / 2, (90 - 50 * scale) / 2);
+      cairo_scale(p.cr(), scale, scale);
+      SilhouettePath(p.cr(), kind, weaponVariant(name));
+      SetColor(p.cr(), {1, 1, 1});
+      cairo_fill(p.cr());
+      book.Save(p, "WeaponsHUD/", name);
+    }
+  }
+  {
+    Picture p(kItemW, kItemH);
+    DrawObject(p.cr(), Silhouette::Knife, 0, FinishFor("Vanilla"), 10, 20, kItemW - 20, kItemH - 40, 1);
+    book.Save(p, "WeaponsImages/", "Knife");
+    Picture g(kItemW, kItemH);
+    DrawObject(g.cr(), Silhouette::Gloves, 0, FinishFor("Olive Drab"), 10, 20, kItemW - 20, kItemH - 40, 1);
+    book.Save(g, "WeaponsImages/", "Gloves");
+    Picture bomb(240, 90);
+    SetColor(bomb.cr(), {1, 1, 1});
+    RoundedRect(bomb.cr(), 70, 20, 100, 50, 8);
+    cairo_fill(bomb.cr());
+    SetColor(bomb.cr(), {0, 0, 0});
+    cairo_rectangle(bomb.cr(), 84, 32, 40, 14);
+    cairo_fill(bomb.cr());
+    book.Save(bomb, "WeaponsHUD/", "entityKill");
+  }
+
+  // Knife types by name, so each type keeps one blade shape.
+  std::map<std::string, uint32_t> knifeShape;
+  for (const auto& e : entries)
+    if (e.type == "Knife" && !knifeShape.contains(e.name)) knifeShape[e.name] = static_cast<uint32_t>(knifeShape.size());
+  std::map<std::string, Rgb> collectionColor;
+  for (const auto& name : emblems) collectionColor[name] = Hsv(Hash(name) % 360, 0.55, 0.75);
+  std::map<std::string, std::string> keyCollection;  // key name -> collection of its case
+  for (const auto& e : entries)
+    if (auto it = e.stats.find("KeyNeeded"); it != e.stats.end()) keyCollection[it->second] = e.stats.contains("Collection") ? e.stats.at("Collection") : "";
+
+  auto itemPicture = [&](const Entry& e, const std::string& phase) {
+    auto picture = std::make_unique<Picture>(kItemW, kItemH);
+    cairo_t* cr = picture->cr();
+    const uint32_t seed = Hash(std::to_string(e.id));
+    if (e.type == "Weapon") {
+      DrawObject(cr, ForWeaponType(weaponType[e.name]), weaponVariant(e.name), FinishFor(e.skin, phase), 10, 20,
+                 kItemW - 20, kItemH - 40, seed);
+    } else if (e.type == "Knife") {
+      DrawObject(cr, Silhouette::Knife, knifeShape[e.name], FinishFor(e.skin, phase), 10, 30, kItemW - 20, kItemH - 60,
+                 seed);
+    } else if (e.type == "Gloves") {
+      DrawObject(cr, Silhouette::Gloves, Hash(e.name), FinishFor(e.skin, phase), 20, 10, kItemW - 40, kItemH - 20,
+                 seed);
+    } else if (e.type == "Container") {
+      const std::string& col = e.stats.contains("Collection") ? e.stats.at("Collection") : e.name;
+      const Rgb c = collectionColor.contains(col) ? collectionColor[col] : Hsv(Hash(col) % 360, 0.5, 0.7);
+      if (e.name.find("Capsule") != std::string::npos) {
+        Capsule(cr, c, kItemW, kItemH);
+      } else {
+        Crate(cr, c, e.name.find("Souvenir") != std::string::npos, kItemW, kItemH);
+      }
+    } else if (e.type == "Key") {
+      const std::string col = keyCollection[e.name];
+      KeyShape(cr, collectionColor.contains(col) ? Lighter(collectionColor[col], 0.2) : FromBytes(200, 200, 210),
+               kItemW, kItemH);
+    } else if (e.type == "Sticker") {
+      StickerShape(cr, e, kItemW, kItemH);
+    } else if (e.type == "Medal") {
+      const bool service = e.name.find("Service") != std::string::npos;
+      if (service) {
+        Coin(cr, FromBytes(90, 150, 220), phase.empty() ? "★" : phase, kItemW, kItemH, true);
+      } else {
+        Coin(cr, CoinColor(phase.empty() ? "Bronze" : phase), Initials(coinOperation[e.id]), kItemW, kItemH, false);
+      }
+    } else if (e.name.find("Access Pass") != std::string::npos) {
+      RoundedRect(cr, 40, 60, kItemW - 80, kItemH - 120, 14);
+      SetColor(cr, FromBytes(220, 170, 50));
+      cairo_fill(cr);
+      SetColor(cr, FromBytes(60, 40, 10));
+      CenteredText(cr, "PASS", kItemW / 2.0, kItemH / 2.0, kItemW - 140, 50);
+    } else {  // the name tag
+      cairo_move_to(cr, 60, 80);
+      cairo_line_to(cr, kItemW - 60, 80);
+      cairo_line_to(cr, kItemW - 60, kItemH - 80);
+      cairo_line_to(cr, 60, kItemH - 80);
+      cairo_line_to(cr, 30, kItemH / 2.0);
+      cairo_close_path(cr);
+      SetColor(cr, FromBytes(230, 220, 190));
+      cairo_fill(cr);
+      SetColor(cr, FromBytes(60, 60, 60));
+      cairo_arc(cr, 58, kItemH / 2.0, 8, 0, 2 * M_PI);
+      cairo_fill(cr);
+      CenteredText(cr, "NAME", kItemW / 2.0 + 14, kItemH / 2.0, 180, 40);
+    }
+    return picture;
+  };
+
+  std::set<std::string> pools;
+  for (const auto& e : entries) {
+    const auto picture = itemPicture(e, "");
+    book.Save(*picture, "ItemSprites/", std::to_string(e.id));
+    if (e.type == "Sticker") book.Save(*picture, "ItemSprites/", "Sticker" + std::to_string(e.id));
+    if ((e.type == "Knife" || e.type == "Gloves") && e.stats.contains("Collection")) pools.insert(e.stats.at("Collection"));
+    // Pattern pictures named "{id}({phase})".
+    if (e.skin == "Doppler") {
+      for (const char* ph : {"Phase 1", "Phase 2", "Phase 3", "Phase 4", "Ruby", "Sapphire", "Black Pearl"})
+        book.Save(*itemPicture(e, ph), "SkinPatterns/", std::to_string(e.id) + "(" + ph + ")");
+    }
+    if (e.skin == "Gamma Doppler") {
+      for (const char* ph : {"Phase 1", "Phase 2", "Phase 3", "Phase 4", "Emerald"})
+        book.Save(*itemPicture(e, ph), "SkinPatterns/", std::to_string(e.id) + "(" + ph + ")");
+    }
+    if (e.type == "Medal" && coinOperation.contains(e.id)) {
+      for (const auto& [name, levels] : operations) {
+        if (name != coinOperation[e.id]) continue;
+        for (const auto& level : levels)
+          book.Save(*itemPicture(e, level), "SkinPatterns/", std::to_string(e.id) + "(" + level + ")");
+      }
+    }
+    if (e.type == "Medal" && e.name.find("Service") != std::string::npos) {
+      for (int level = 1; level <= 46; ++level)
+        book.Save(*itemPicture(e, std::to_string(level)), "SkinPatterns/",
+                  std::to_string(e.id) + "(" + std::to_string(level) + ")");
+    }
+  }
+  // The hidden pictures of the rare special pools, and the fallbacks the tiles name.
+  pools.insert("Classic");
+  pools.insert("GlovesClassic");
+  for (const auto& pool : pools) {
+    Picture p(kItemW, kItemH);
+    const bool gloves = pool.find("Gloves") != std::string::npos;
+    DrawObject(p.cr(), gloves ? Silhouette::Gloves : Silhouette::Knife, Hash(pool), FinishFor("Vanilla"), 30, 30,
+               kItemW - 60, kItemH - 60, 7);
+    SetColor(p.cr(), kGold);
+    CenteredText(p.cr(), "★", kItemW / 2.0, kItemH / 2.0, 120, 90);
+    book.Save(p, "ItemSprites/", pool);
+  }
+  {  // two random containers, the advert reward
+    Picture p(kItemW, kItemH);
+    cairo_save(p.cr());
+    cairo_translate(p.cr(), -40, -20);
+    Crate(p.cr(), FromBytes(90, 140, 200), false, kItemW, kItemH);
+    cairo_restore(p.cr());
+    cairo_translate(p.cr(), 40, 20);
+    Crate(p.cr(), FromBytes(200, 110, 70), false, kItemW, kItemH);
+    book.Save(p, "ItemSprites/", "0");
+  }
+  return book.Count();
+}
+
+}  // namespace artgen
