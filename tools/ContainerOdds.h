@@ -1,6 +1,6 @@
 #pragma once
-// What a container holds and what opening it is worth on average, read from the catalog with the
-// same rules the generators use. Shared by the content test and the economy report.
+// What opening a container is worth on average, read from the catalog through the generators' own
+// view of it (items::CatalogIndex). Shared by the content test and the economy report.
 #include <array>
 #include <string>
 #include <string_view>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Database.h"
+#include "items/CatalogIndex.h"
 #include "items/ItemPrice.h"
 #include "items/Pattern.h"
 #include "items/WearTiers.h"
@@ -18,10 +19,7 @@ using core::DBItem;
 using core::DBStatOptions;
 using core::ItemRarity;
 using core::ItemType;
-
-inline constexpr std::string_view kAllSouvenirs = "All Souvenirs";
-
-enum class ContainerKind { None, Case, Souvenir, Capsule };
+using items::ContainerKind;
 
 inline std::string_view KindName(ContainerKind kind) {
   switch (kind) {
@@ -37,56 +35,20 @@ inline std::string_view KindName(ContainerKind kind) {
   return "no kind";
 }
 
-inline bool HasStatText(const DBItem& e, std::string_view text) {
-  for (const auto& s : e.dbitemStats)
-    if (s.statCapacity == text) return true;
-  return false;
+// What opening this container gives: the drops of its collection.
+inline const items::CollectionDrops& DropsOf(items::CatalogIndex& index, const DBItem& container) {
+  return index.Collection(container.StatText(DBStatOptions::Collection));
 }
 
-// The weapons and stickers a collection name opens into, in catalog order.
-inline std::vector<const DBItem*> CollectionItems(const core::Database& db, std::string_view collection) {
+inline std::vector<const DBItem*> Entries(const items::CatalogIndex& index, const items::EntryList& list) {
   std::vector<const DBItem*> out;
-  for (const auto& e : db.dbItems) {
-    if (e.itemType != ItemType::Weapon && e.itemType != ItemType::Sticker) continue;
-    const bool in = collection == kAllSouvenirs
-                        ? e.itemType == ItemType::Weapon && e.HasStat(DBStatOptions::Souvenir)
-                        : HasStatText(e, collection);
-    if (in) out.push_back(&e);
-  }
+  out.reserve(list.size());
+  for (const uint32_t position : list) out.push_back(&index.Entry(position));
   return out;
 }
 
-// The container the generators use for a collection: the first of that collection.
-inline const DBItem* ContainerOf(const core::Database& db, std::string_view collection) {
-  for (const auto& e : db.dbItems)
-    if (e.itemType == ItemType::Container && e.StatText(DBStatOptions::Collection) == collection) return &e;
-  return nullptr;
-}
-
-inline ContainerKind KindOf(const core::Database& db, const DBItem& container) {
-  const std::string& collection = container.StatText(DBStatOptions::Collection);
-  const DBItem* decider = ContainerOf(db, collection);
-  const auto items = CollectionItems(db, collection);
-  if (!decider || items.empty()) return ContainerKind::None;
-  if (items.front()->itemType == ItemType::Weapon)
-    return decider->HasStat(DBStatOptions::KnifeCollection) ? ContainerKind::Case : ContainerKind::Souvenir;
-  return items.front()->itemType == ItemType::Sticker ? ContainerKind::Capsule : ContainerKind::None;
-}
-
-// The pool name is read from the first entry naming the collection, which should be the case.
-inline std::string PoolNameOf(const core::Database& db, std::string_view collection) {
-  for (const auto& e : db.dbItems)
-    if (HasStatText(e, collection)) return e.StatText(DBStatOptions::KnifeCollection);
-  return {};
-}
-
-inline std::vector<const DBItem*> PoolItems(const core::Database& db, std::string_view poolName) {
-  std::vector<const DBItem*> out;
-  if (poolName.empty()) return out;
-  for (const auto& e : db.dbItems)
-    if ((e.itemType == ItemType::Knife || e.itemType == ItemType::Gloves) && HasStatText(e, poolName))
-      out.push_back(&e);
-  return out;
+inline const items::EntryList& OfRarity(const items::CollectionDrops& drops, ItemRarity rarity) {
+  return drops.byRarity[static_cast<size_t>(rarity)];
 }
 
 // The key a container needs, or null when it needs none or the key is missing.
@@ -96,13 +58,6 @@ inline const DBItem* KeyOf(const core::Database& db, const DBItem& container) {
   for (const auto& e : db.dbItems)
     if (e.itemName == needed->statCapacity) return &e;
   return nullptr;
-}
-
-inline std::vector<const DBItem*> OfRarity(const std::vector<const DBItem*>& items, ItemRarity rarity) {
-  std::vector<const DBItem*> out;
-  for (const auto* e : items)
-    if (e->itemRarity == rarity) out.push_back(e);
-  return out;
 }
 
 // One rarity band of a draw and its chance.
@@ -122,8 +77,8 @@ inline constexpr std::array<Band, 3> kCapsuleBands{
 
 // The bands a souvenir package can draw, each with its chance. The draw starts above the best
 // rarity the package lacks; with no Consumer entry the top band gives Industrial.
-inline std::vector<Band> SouvenirBands(const std::vector<const DBItem*>& items) {
-  auto has = [&](ItemRarity r) { return !OfRarity(items, r).empty(); };
+inline std::vector<Band> SouvenirBands(const items::CollectionDrops& drops) {
+  auto has = [&](ItemRarity r) { return !OfRarity(drops, r).empty(); };
   const double m = has(ItemRarity::Covert)       ? 0.0
                    : has(ItemRarity::Classified) ? 0.0026
                    : has(ItemRarity::Restricted) ? 0.0064
@@ -209,57 +164,52 @@ inline double ExpectedPrice(const DBItem& e, double statTrakChance, bool souveni
   return total;
 }
 
-inline double MeanOf(const std::vector<double>& values) {
-  double sum = 0;
-  for (const double v : values) sum += v;
-  return values.empty() ? 0 : sum / static_cast<double>(values.size());
-}
-
 // The mean catalog price of the tournament stickers a souvenir gets.
-inline double TournamentStickerMean(const core::Database& db) {
-  std::vector<double> prices;
-  for (const auto& e : db.dbItems)
-    if (e.itemType == ItemType::Sticker && e.HasStat(DBStatOptions::Tournament)) prices.push_back(e.price);
-  return MeanOf(prices);
+inline double TournamentStickerMean(const items::CatalogIndex& index) {
+  const auto& stickers = index.TournamentStickers();
+  double sum = 0;
+  for (const uint32_t position : stickers) sum += index.Entry(position).price;
+  return stickers.empty() ? 0 : sum / static_cast<double>(stickers.size());
 }
 
-inline double MeanPrice(const std::vector<const DBItem*>& entries, double statTrakChance, bool souvenir,
-                        double stickerMean) {
-  std::vector<double> prices;
-  for (const auto* e : entries) {
+// A uniform pick among the entries; 0 for none.
+inline double MeanPrice(const items::CatalogIndex& index, const items::EntryList& entries,
+                        double statTrakChance, bool souvenir, double stickerMean) {
+  double sum = 0;
+  for (const uint32_t position : entries) {
+    const DBItem& e = index.Entry(position);
     // Gloves out of a case are never StatTrak.
-    const double chance = e->itemType == ItemType::Gloves ? 0.0 : statTrakChance;
-    prices.push_back(ExpectedPrice(*e, chance, souvenir, stickerMean));
+    const double chance = e.itemType == ItemType::Gloves ? 0.0 : statTrakChance;
+    sum += ExpectedPrice(e, chance, souvenir, stickerMean);
   }
-  return MeanOf(prices);
+  return entries.empty() ? 0 : sum / static_cast<double>(entries.size());
 }
 
 // The value one opening of the container gives on average; 0 for a container of no kind.
-inline double ExpectedOpeningValue(const core::Database& db, const DBItem& container) {
-  const std::string& collection = container.StatText(DBStatOptions::Collection);
-  const auto items = CollectionItems(db, collection);
+inline double ExpectedOpeningValue(items::CatalogIndex& index, const DBItem& container) {
+  const items::CollectionDrops& drops = DropsOf(index, container);
   double value = 0;
-  switch (KindOf(db, container)) {
+  switch (drops.kind) {
     case ContainerKind::Case: {
       // One drop in six is StatTrak: the second draw u in [r/5, 5r] falls below r with that chance.
       constexpr double kStatTrak = 1.0 / 6;
       for (const auto& band : kCaseBands)
-        value += band.chance * MeanPrice(OfRarity(items, band.rarity), kStatTrak, false, 0);
-      value += kCaseRareChance * MeanPrice(PoolItems(db, PoolNameOf(db, collection)), kStatTrak, false, 0);
+        value += band.chance * MeanPrice(index, OfRarity(drops, band.rarity), kStatTrak, false, 0);
+      value += kCaseRareChance * MeanPrice(index, drops.specialItems, kStatTrak, false, 0);
       break;
     }
     case ContainerKind::Souvenir: {
-      const double stickers = TournamentStickerMean(db);
-      for (const auto& band : SouvenirBands(items))
-        value += band.chance * MeanPrice(OfRarity(items, band.rarity), 0, true, stickers);
+      const double stickers = TournamentStickerMean(index);
+      for (const auto& band : SouvenirBands(drops))
+        value += band.chance * MeanPrice(index, OfRarity(drops, band.rarity), 0, true, stickers);
       break;
     }
     case ContainerKind::Capsule: {
       const bool onlyClassified =
-          OfRarity(items, ItemRarity::Milspec).empty() && OfRarity(items, ItemRarity::Restricted).empty();
-      if (onlyClassified) return MeanPrice(OfRarity(items, ItemRarity::Classified), 0, false, 0);
+          OfRarity(drops, ItemRarity::Milspec).empty() && OfRarity(drops, ItemRarity::Restricted).empty();
+      if (onlyClassified) return MeanPrice(index, OfRarity(drops, ItemRarity::Classified), 0, false, 0);
       for (const auto& band : kCapsuleBands)
-        value += band.chance * MeanPrice(OfRarity(items, band.rarity), 0, false, 0);
+        value += band.chance * MeanPrice(index, OfRarity(drops, band.rarity), 0, false, 0);
       break;
     }
     case ContainerKind::None:

@@ -36,16 +36,18 @@ void PrintPriceSpread(const core::Database& db) {
 }
 
 void PrintOpenings(const core::Database& db) {
+  items::CatalogIndex index(db);
   std::printf("\nOpening a container: expected value against cost (container + key)\n");
   std::printf("  %-44s %-16s %9s %9s %7s\n", "container", "kind", "value", "cost", "ratio");
   double worst = 0;
   for (const auto& e : db.dbItems) {
     if (e.itemType != ItemType::Container) continue;
-    const double value = content::ExpectedOpeningValue(db, e);
+    const double value = content::ExpectedOpeningValue(index, e);
     const double cost = content::OpeningCost(db, e);
     worst = std::max(worst, value / cost);
     std::printf("  %-44s %-16s %9.2f %9.2f %7.2f\n", e.itemName.c_str(),
-                std::string(content::KindName(content::KindOf(db, e))).c_str(), value, cost, value / cost);
+                std::string(content::KindName(content::DropsOf(index, e).kind)).c_str(), value, cost,
+                value / cost);
   }
   std::printf("  highest value/cost: %.2f\n", worst);
 }

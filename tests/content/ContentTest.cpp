@@ -12,6 +12,7 @@
 
 #include "core/CatalogLoader.h"
 #include "core/Database.h"
+#include "items/CatalogIndex.h"
 #include "items/WearTiers.h"
 #include "platform/Format.h"
 #include "tools/ContainerOdds.h"
@@ -59,6 +60,14 @@ std::string Describe(const DBItem& e) {
          "\"";
 }
 
+constexpr std::string_view kAllSouvenirs = "All Souvenirs";
+
+bool NamesValue(const DBItem& e, std::string_view value) {
+  for (const auto& s : e.dbitemStats)
+    if (s.statCapacity == value) return true;
+  return false;
+}
+
 bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
 std::vector<const DBItem*> OfType(const core::Database& db, ItemType type) {
@@ -79,6 +88,8 @@ class ContentTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(Assets().error, "") << "the content does not load"; }
   const core::Database& db = Assets().db;
+  // The generators' view of the catalog: what each collection opens into.
+  items::CatalogIndex index{Assets().db};
 };
 
 TEST_F(ContentTest, EveryEntryIsWellFormed) {
@@ -146,9 +157,9 @@ TEST_F(ContentTest, IdsStayInTheRangesOfTheirKind) {
       case ItemType::Weapon:
         return {"weapon finishes", 20, 999};
       case ItemType::Container:
-        if (e.StatText(DBStatOptions::Collection) == content::kAllSouvenirs)
+        if (e.StatText(DBStatOptions::Collection) == kAllSouvenirs)
           return {"the All Souvenirs package", 1069, 1069};
-        switch (content::KindOf(db, e)) {
+        switch (content::DropsOf(index, e).kind) {
           case ContainerKind::Case:
             return {"cases", 1001, 1049};
           case ContainerKind::Souvenir:
@@ -231,12 +242,12 @@ TEST_F(ContentTest, EveryContainerOpens) {
     // Only the first container of a collection decides what opening gives.
     if (!collections.insert(collection).second)
       faults.push_back(who + ": shares its collection with another");
-    const auto items = content::CollectionItems(db, collection);
-    const auto kind = content::KindOf(db, *c);
+    const items::CollectionDrops& drops = content::DropsOf(index, *c);
+    const auto kind = drops.kind;
     const bool needsKey = c->HasStat(DBStatOptions::KeyNeeded);
     auto needBands = [&](std::initializer_list<ItemRarity> rarities) {
       for (const auto r : rarities)
-        if (content::OfRarity(items, r).empty())
+        if (content::OfRarity(drops, r).empty())
           faults.push_back(who + ": nothing of rarity " + std::string(core::EnumName(r)) + " to draw");
     };
     switch (kind) {
@@ -244,17 +255,16 @@ TEST_F(ContentTest, EveryContainerOpens) {
         // The pool is read from the first entry naming the collection: the case must come first.
         const DBItem* first = nullptr;
         for (const auto& e : db.dbItems)
-          if (!first && content::HasStatText(e, collection)) first = &e;
+          if (!first && NamesValue(e, collection)) first = &e;
         if (first != c) faults.push_back(who + ": listed after an item of its collection");
         needBands({ItemRarity::Milspec, ItemRarity::Restricted, ItemRarity::Classified, ItemRarity::Covert});
-        if (content::PoolItems(db, content::PoolNameOf(db, collection)).empty())
-          faults.push_back(who + ": its knife pool is empty");
+        if (drops.specialItems.empty()) faults.push_back(who + ": its knife pool is empty");
         if (!Contains(c->itemName, "Case")) faults.push_back(who + ": a case's name says Case (roll sound)");
         if (!needsKey) faults.push_back(who + ": a case needs a key");
         break;
       }
       case ContainerKind::Souvenir: {
-        for (const auto& band : content::SouvenirBands(items)) needBands({band.rarity});
+        for (const auto& band : content::SouvenirBands(drops)) needBands({band.rarity});
         // A case drop without a name skips containers named Souvenir; packages must be skipped.
         if (!Contains(c->itemName, "Souvenir") || !Contains(c->itemName, "Package"))
           faults.push_back(who + ": a package's name says Souvenir and Package");
@@ -263,8 +273,8 @@ TEST_F(ContentTest, EveryContainerOpens) {
       }
       case ContainerKind::Capsule: {
         needBands({ItemRarity::Classified});
-        const bool milspec = !content::OfRarity(items, ItemRarity::Milspec).empty();
-        const bool restricted = !content::OfRarity(items, ItemRarity::Restricted).empty();
+        const bool milspec = !content::OfRarity(drops, ItemRarity::Milspec).empty();
+        const bool restricted = !content::OfRarity(drops, ItemRarity::Restricted).empty();
         if (milspec != restricted) faults.push_back(who + ": Mil-Spec and Restricted stickers come together");
         if (!Contains(c->itemName, "Capsule")) faults.push_back(who + ": a capsule's name says Capsule");
         break;
@@ -288,7 +298,7 @@ TEST_F(ContentTest, EveryContainerOpens) {
       used = used || c->StatText(DBStatOptions::KeyNeeded) == k->itemName;
     if (!used) faults.push_back(Describe(*k) + ": no container needs this key");
   }
-  const DBItem* all = content::ContainerOf(db, content::kAllSouvenirs);
+  const DBItem* all = index.Collection(kAllSouvenirs).container;
   if (!all) faults.push_back("no \"All Souvenirs\" package");
   EXPECT_THAT(faults, IsEmpty());
 }
@@ -377,7 +387,7 @@ TEST_F(ContentTest, OperationsHaveTheirPassCoinAndCase) {
     if (caseName != "Null") {
       const auto cases = Named(db, caseName);
       if (cases.size() != 1 || cases[0]->itemType != ItemType::Container ||
-          content::KindOf(db, *cases[0]) != ContainerKind::Case)
+          content::DropsOf(index, *cases[0]).kind != ContainerKind::Case)
         faults.push_back(who + ": caseName names no single case");
     }
     // Levels climb with the completed missions: Bronze, Silver, Gold and, with four, Platinum.
@@ -474,7 +484,7 @@ TEST_F(ContentTest, RanksTeamsAndMaps) {
 
 TEST_F(ContentTest, SizedLikeARealEconomy) {
   std::map<ContainerKind, int> kinds;
-  for (const auto* c : OfType(db, ItemType::Container)) ++kinds[content::KindOf(db, *c)];
+  for (const auto* c : OfType(db, ItemType::Container)) ++kinds[content::DropsOf(index, *c).kind];
   std::map<std::string, std::set<std::string>> knives, gloves;
   std::set<std::string> knifeFinishes, weaponRanges;
   float cheapest = 1e9f, dearest = 0;
@@ -496,10 +506,11 @@ TEST_F(ContentTest, SizedLikeARealEconomy) {
   for (const auto& w : db.weaponList) types.insert(w.weaponType), sides.insert(w.side);
   size_t tournamentCapsules = 0;
   for (const auto* c : OfType(db, ItemType::Container)) {
-    if (content::KindOf(db, *c) != ContainerKind::Capsule) continue;
+    const items::CollectionDrops& drops = content::DropsOf(index, *c);
+    if (drops.kind != ContainerKind::Capsule) continue;
     bool any = false;
-    for (const auto* s : content::CollectionItems(db, c->StatText(DBStatOptions::Collection)))
-      any = any || s->HasStat(DBStatOptions::Tournament);
+    for (const auto& list : drops.byRarity)
+      for (const auto* s : content::Entries(index, list)) any = any || s->HasStat(DBStatOptions::Tournament);
     tournamentCapsules += any;
   }
   size_t fourLevels = 0;
@@ -538,7 +549,7 @@ TEST_F(ContentTest, SizedLikeARealEconomy) {
 TEST_F(ContentTest, OpeningAContainerIsWorthLessThanItCosts) {
   std::vector<std::string> faults;
   for (const auto* c : OfType(db, ItemType::Container)) {
-    const double value = content::ExpectedOpeningValue(db, *c);
+    const double value = content::ExpectedOpeningValue(index, *c);
     const double cost = content::OpeningCost(db, *c);
     if (value <= 0 || value >= cost)
       faults.push_back(Describe(*c) + ": worth " + std::to_string(value) + " against a cost of " +
