@@ -13,8 +13,10 @@
 #include "core/CatalogLoader.h"
 #include "core/Database.h"
 #include "items/CatalogIndex.h"
+#include "items/ItemsManager.h"
 #include "items/WearTiers.h"
 #include "platform/Format.h"
+#include "platform/Random.h"
 #include "tools/ContainerOdds.h"
 
 namespace {
@@ -554,6 +556,39 @@ TEST_F(ContentTest, OpeningAContainerIsWorthLessThanItCosts) {
     if (value <= 0 || value >= cost)
       faults.push_back(Describe(*c) + ": worth " + std::to_string(value) + " against a cost of " +
                        std::to_string(cost));
+  }
+  EXPECT_THAT(faults, IsEmpty());
+}
+
+TEST_F(ContentTest, OpeningValuesAgreeWithRealOpenings) {
+  // The values above are worked out from the odds; the generator itself must give the same on
+  // average, or the check against cost would test the wrong economy.
+  constexpr int kOpenings = 10000;
+  platform::Random random(20240601);
+  items::ItemsManager manager(db, random);
+  std::vector<std::string> faults;
+  for (const auto* c : OfType(db, ItemType::Container)) {
+    const std::string& collection = c->StatText(DBStatOptions::Collection);
+    double sum = 0, squares = 0;
+    int failures = 0;
+    for (int i = 0; i < kOpenings; ++i) {
+      const auto drop = manager.GenerateCaseDrop(collection);
+      if (!drop) {
+        ++failures;
+        continue;
+      }
+      const double price = manager.GetItemPrice(**drop);
+      sum += price;
+      squares += price * price;
+    }
+    if (failures > 0)
+      faults.push_back(Describe(*c) + ": " + std::to_string(failures) + " openings gave nothing");
+    const double mean = sum / kOpenings;
+    const double error = std::sqrt(std::max(0.0, squares / kOpenings - mean * mean) / kOpenings);
+    const double expected = content::ExpectedOpeningValue(index, *c);
+    if (std::fabs(mean - expected) > 4 * error + 0.01 * expected)
+      faults.push_back(Describe(*c) + ": openings average " + std::to_string(mean) + ", the odds say " +
+                       std::to_string(expected));
   }
   EXPECT_THAT(faults, IsEmpty());
 }
