@@ -1,10 +1,14 @@
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/FrontEnd.h"
+#include "app/Screens.h"
+#include "app/Window.h"
 #include "core/CatalogSummary.h"
 #include "game/Game.h"
 #include "platform/Format.h"
@@ -17,11 +21,19 @@ constexpr const char* kUsage =
     "  --headless          run without a window: load the content and print a summary\n"
     "  --data-dir DIR      keep the save files in DIR (default: the user's data directory)\n"
     "  --assets DIR        read the game content from DIR\n"
-    "  --seed N            seed the random source, so a run can be replayed\n";
+    "  --seed N            seed the random source, so a run can be replayed\n"
+    "  --screenshot FILE   draw one screen on SDL's offscreen driver and write it as a PNG\n"
+    "  --screen NAME       the screen to shoot (its class name; see --list-screens)\n"
+    "  --frames N          frames to run before the shot (default 90, at 60 frames a second)\n"
+    "  --list-screens      print the screens --screen knows\n";
 
 struct Options {
   core::GameOptions game;
-  bool headless = true;  // the window comes later; headless is all there is for now
+  bool headless = false;
+  bool listScreens = false;
+  std::string screenshot;
+  std::string screen = "MainMenuBehaviour";
+  int frames = 90;
 };
 
 bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::string& error) {
@@ -53,12 +65,105 @@ bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::strin
       }
       o.game.seed = static_cast<uint64_t>(*n);
       o.game.seeded = true;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return false;
+      o.screenshot = std::string(v);
+    } else if (a == "--screen") {
+      if (!value(v)) return false;
+      o.screen = std::string(v);
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      const auto n = platform::ParseInt(v);
+      if (!n || *n < 1 || *n > 100000) {
+        error = "--frames needs a whole number from 1 to 100000, not \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.frames = *n;
+    } else if (a == "--list-screens") {
+      o.listScreens = true;
     } else {
       error = "unknown option \"" + std::string(a) + "\"";
       return false;
     }
   }
   return true;
+}
+
+// Shoots one screen on the offscreen driver: a manual clock steps 1/60 s per frame, so the same
+// frames give the same picture.
+int Screenshot(Options& options) {
+  const auto* shot = app::FindScreenShot(options.screen);
+  if (!shot) {
+    std::cerr << "game: no screen named \"" << options.screen << "\" (see --list-screens)\n";
+    return 2;
+  }
+  options.game.manualClock = true;
+  if (!options.game.seeded) {
+    options.game.seed = 7;
+    options.game.seeded = true;
+  }
+  if (options.game.dataDir.empty()) {
+    // A shot never touches the player's own saves.
+    options.game.dataDir = std::filesystem::temp_directory_path() / "caseworks-screenshot";
+  }
+  app::Window window;
+  std::string error;
+  if (!window.Open({1280, 800, true}, error)) {
+    std::cerr << "game: " << error << "\n";
+    return 1;
+  }
+  game::Game g(options.game);
+  g.ctx.resources.AddRoot(GAME_ART_DIR);
+  g.ctx.scheduler.SetFrameStep(1.0 / 60);
+  app::FrontEnd front(g, window);
+  if (!front.RunStartup(error, 0)) {
+    std::cerr << "game: cannot start: " << error << "\n";
+    return 1;
+  }
+  shot->open(front);
+  for (int f = 0; f < options.frames; ++f) {
+    window.PollEvents();
+    g.Advance(1.0 / 60);
+    if (f == options.frames - 1) window.RequestScreenshot(options.screenshot);
+    front.DrawFrame();
+  }
+  if (!window.ScreenshotTaken()) {
+    std::cerr << "game: " << window.ScreenshotError() << "\n";
+    return 1;
+  }
+  std::cout << "game: " << options.screen << " written to " << options.screenshot << "\n";
+  return 0;
+}
+
+int Headless(const Options& options) {
+  game::Game g(options.game);
+  if (auto failure = g.Start()) {
+    std::cerr << "game: cannot start: " << *failure << "\n";
+    return 1;
+  }
+  std::cout << core::CatalogSummary(g.ctx.database);
+  return 0;
+}
+
+int Windowed(const Options& options) {
+  app::Window window;
+  std::string error;
+  if (!window.Open({}, error)) {
+    std::cerr << "game: no window (" << error << "); running headless instead. Pass --headless to skip the try.\n";
+    return Headless(options);
+  }
+  game::Game g(options.game);
+  g.ctx.resources.AddRoot(GAME_ART_DIR);
+  app::FrontEnd front(g, window);
+  if (!front.RunStartup(error, 2)) {
+    std::cerr << "game: cannot start: " << error << "\n";
+    return 1;
+  }
+  while (window.PollEvents()) {
+    g.Frame();
+    front.DrawFrame();
+  }
+  return 0;
 }
 
 }  // namespace
@@ -77,11 +182,11 @@ int main(int argc, char** argv) {
     std::cerr << "game: " << error << "\n" << kUsage;
     return 2;
   }
-  game::Game g(options.game);
-  if (auto failure = g.Start()) {
-    std::cerr << "game: cannot start: " << *failure << "\n";
-    return 1;
+  if (options.listScreens) {
+    for (const auto& s : app::ScreenShots()) std::cout << s.name << "\t" << s.about << "\n";
+    return 0;
   }
-  std::cout << core::CatalogSummary(g.ctx.database);
-  return 0;
+  if (!options.screenshot.empty()) return Screenshot(options);
+  if (options.headless) return Headless(options);
+  return Windowed(options);
 }

@@ -4,10 +4,35 @@
 
 namespace game {
 
-Game::Game(core::GameOptions options) : ctx(std::move(options)) {}
+Game::Game(core::GameOptions options) : ctx(std::move(options)) { playerData = core::Data::Create(ctx.Now()); }
+
+std::vector<Game::StartupStep> Game::StartupSteps() {
+  std::vector<StartupStep> steps;
+  steps.push_back({"Loading the catalog", [this]() -> std::optional<std::string> {
+                     if (auto error = core::LoadCatalog(ctx.resources, ctx.database)) return error;
+                     shell = std::make_unique<shell::Shell>(ctx, playerData, gameState.soundVolume, directory);
+                     players.showFirstLaunchWarning = [this] { shell->warning.InteractMessage(true); };
+                     players.refreshPlayerPanel = [this] {
+                       if (shell->auth.refreshPlayerPanel) shell->auth.refreshPlayerPanel();
+                     };
+                     return std::nullopt;
+                   }});
+  steps.push_back({"Meeting the other players", [this]() -> std::optional<std::string> {
+                     players.CreatePopulation({});
+                     return std::nullopt;
+                   }});
+  steps.push_back({"Catching up on the market", [this]() -> std::optional<std::string> {
+                     players.StartBots();
+                     shell->Start();
+                     return std::nullopt;
+                   }});
+  return steps;
+}
 
 std::optional<std::string> Game::Start() {
-  if (auto error = core::LoadCatalog(ctx.resources, ctx.database)) return error;
+  for (auto& step : StartupSteps()) {
+    if (auto error = step.run()) return error;
+  }
   return std::nullopt;
 }
 

@@ -1,8 +1,18 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/Data.h"
 #include "core/GameContext.h"
+#include "core/GameStateData.h"
+#include "items/ItemsManager.h"
+#include "market/Marketplace.h"
+#include "market/PlayersInstructor.h"
+#include "shell/RegistryDirectory.h"
+#include "shell/Shell.h"
 
 namespace game {
 
@@ -17,12 +27,26 @@ class Game {
   // The start-up sequence. On failure nothing runs and the message says why.
   std::optional<std::string> Start();
 
+  // The same sequence as named steps, so a loading screen can run one per frame and show progress.
+  struct StartupStep {
+    std::string label;
+    std::function<std::optional<std::string>()> run;
+  };
+  std::vector<StartupStep> StartupSteps();
+
   // One frame of the loop: every routine that is due resumes.
   void Frame();
   // Manual clock only: moves game time on, running every routine due on the way.
   void Advance(double seconds) { ctx.Advance(seconds); }
 
   core::GameContext ctx;
+  items::ItemsManager items{ctx.database, ctx.random};
+  market::Marketplace marketplace{ctx.database};
+  core::Data playerData;            // the local profile (PlayerData.playerData)
+  core::GameStateData gameState;    // MainSystems.gameState
+  market::PlayersInstructor players{ctx, items, playerData, marketplace};
+  shell::RegistryDirectory directory{players};
+  std::unique_ptr<shell::Shell> shell;  // made once the catalog is in
 };
 
 }  // namespace game

@@ -1,0 +1,367 @@
+#include "app/FrontEnd.h"
+
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+
+#include "platform/Format.h"
+
+namespace app {
+namespace {
+
+const platform::Color kCard{0.12f, 0.13f, 0.17f, 0.96f};
+const platform::Color kGold{0.98f, 0.76f, 0.25f, 1};
+const platform::Color kMuted{0.62f, 0.66f, 0.74f, 1};
+const platform::Color kWhite{1, 1, 1, 1};
+
+// Friendly names for the menus' panels.
+std::string Title(const std::string& panel) {
+  static const std::pair<const char*, const char*> names[] = {
+      {"HomePanel", "Home"},           {"InventoryPanel", "Inventory"},     {"ShopPanel", "Shop"},
+      {"CasinoPanel", "Casino"},       {"MarketPanel", "Market"},           {"MatchmakingPanel", "Play"},
+      {"OperationsPanel", "Operations"}, {"LoadoutPanel", "Loadout"},       {"TradeupPanel", "Trade Up"},
+      {"UpgraderPanel", "Upgrader"},   {"CrashPanel", "Crash"},             {"JackpotPanel", "Jackpot"},
+      {"LotteryPanel", "Lottery"},     {"MatchBettingPanel", "Match Betting"},
+      {"PlayersInspectorPanel", "Players"}, {"FloatDatabasePanel", "Float Database"},
+      {"TradingPanel", "Trading"},     {"DailyRewardPanel", "Daily Reward"}, {"SettingsPanel", "Settings"},
+  };
+  for (const auto& [k, v] : names)
+    if (panel == k) return v;
+  return panel;
+}
+
+ImVec2 Add(ImVec2 a, ImVec2 b) { return {a.x + b.x, a.y + b.y}; }
+
+}  // namespace
+
+FrontEnd::FrontEnd(game::Game& g, Window& w)
+    : game(g), window(w), textures(w.Renderer(), g.ctx.resources), painter{w, textures} {}
+
+bool FrontEnd::RunStartup(std::string& error, int framesPerStep) {
+  loading = true;
+  auto steps = game.StartupSteps();
+  for (size_t i = 0; i < steps.size(); ++i) {
+    loadingLabel = steps[i].label + "…";
+    for (int f = 0; f < framesPerStep; ++f) {
+      window.PollEvents();
+      window.BeginFrame();
+      DrawLoading();
+      window.EndFrame();
+    }
+    if (auto failure = steps[i].run()) {
+      error = *failure;
+      loading = false;
+      return false;
+    }
+    loadingProgress = static_cast<float>(i + 1) / static_cast<float>(steps.size());
+  }
+  loading = false;
+  return true;
+}
+
+void FrontEnd::DrawLoading() {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  dl->AddRectFilledMultiColor({0, 0}, size, IM_COL32(16, 18, 26, 255), IM_COL32(16, 18, 26, 255),
+                              IM_COL32(34, 26, 48, 255), IM_COL32(34, 26, 48, 255));
+  const char* title = "CASEWORKS";
+  const ImVec2 ts = window.large->CalcTextSizeA(window.large->FontSize * 1.6f, 1e9f, 0, title);
+  dl->AddText(window.large, window.large->FontSize * 1.6f, {(size.x - ts.x) / 2, size.y * 0.36f},
+              Painter::Color(kGold), title);
+  const float barW = std::min(560.0f, size.x * 0.6f), barH = 14;
+  const ImVec2 bar{(size.x - barW) / 2, size.y * 0.56f};
+  dl->AddRectFilled(bar, Add(bar, {barW, barH}), IM_COL32(50, 54, 66, 255), 7);
+  dl->AddRectFilled(bar, Add(bar, {std::max(barH, barW * loadingProgress), barH}), Painter::Color(kGold), 7);
+  const std::string line = loadingLabel.empty() ? "Starting…" : loadingLabel;
+  const ImVec2 ls = window.regular->CalcTextSizeA(window.regular->FontSize, 1e9f, 0, line.c_str());
+  dl->AddText(window.regular, window.regular->FontSize, {(size.x - ls.x) / 2, bar.y + 28}, Painter::Color(kMuted),
+              line.c_str());
+}
+
+void FrontEnd::DrawFrame() {
+  window.BeginFrame();
+  if (loading) {
+    DrawLoading();
+  } else {
+    DrawMainMenu();
+    if (overlay) overlay(*this);
+    DrawAuthForm();
+    DrawWarning();
+    DrawNotifications();
+  }
+  window.EndFrame();
+}
+
+void FrontEnd::Backdrop(float alpha) {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::GetBackgroundDrawList();
+  ImGui::GetWindowDrawList()->AddRectFilled({0, 0}, size, IM_COL32(0, 0, 0, static_cast<int>(alpha * 255)));
+}
+
+void FrontEnd::DrawTopBar(ImDrawList* dl, ImVec2 size) {
+  auto& profile = game.playerData;
+  dl->AddRectFilledMultiColor({0, 0}, {size.x, 72}, IM_COL32(24, 27, 36, 255), IM_COL32(30, 26, 42, 255),
+                              IM_COL32(30, 26, 42, 255), IM_COL32(24, 27, 36, 255));
+  dl->AddLine({0, 72}, {size.x, 72}, IM_COL32(250, 190, 60, 120), 2);
+  platform::ui::Image avatar;
+  avatar.sprite = {"Avatars/", std::to_string(profile.avatarID)};
+  painter.Image(dl, avatar, {14, 9}, {68, 63});
+  const std::string name = profile.nickname.empty() ? "New player" : profile.nickname;
+  dl->AddText(window.bold, window.bold->FontSize, {80, 14}, Painter::Color(kWhite), name.c_str());
+  const std::string money = platform::Format("${0:0.00}", profile.dollars);
+  dl->AddText(window.bold, window.bold->FontSize, {80, 40}, Painter::Color(kGold), money.c_str());
+
+  auto& menu = game.shell->mainMenu;
+  ImGui::SetCursorPos({300, 16});
+  for (const auto& panel : shell::MainMenuBehaviour::PanelNames()) {
+    const bool current = menu.menus.IsShown(panel);
+    if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.85f, 0.6f, 0.15f, 1));
+    if (ImGui::Button((Title(panel) + "##menu").c_str(), {0, 40})) menu.EnterToMenu(panel);
+    if (current) ImGui::PopStyleColor();
+    ImGui::SameLine();
+  }
+  ImGui::SetCursorPos({size.x - 200, 16});
+  if (ImGui::Button("Services", {90, 40})) menu.EnterServicesMenu();
+  ImGui::SameLine();
+  if (ImGui::Button("Settings", {90, 40})) game.shell->auth.ChangeSettings();
+}
+
+void FrontEnd::DrawPlaceholder(ImVec2 min, ImVec2 max, const std::string& title, const std::string& line) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  Painter::Panel(dl, min, max, kCard, 14);
+  dl->AddText(window.large, window.large->FontSize, Add(min, {28, 24}), Painter::Color(kWhite), title.c_str());
+  dl->AddText(window.regular, window.regular->FontSize, Add(min, {28, 70}), Painter::Color(kMuted), line.c_str());
+}
+
+void FrontEnd::DrawHome(ImVec2 min, ImVec2 max) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const auto& profile = game.playerData;
+  // Welcome card.
+  const ImVec2 cardMax{min.x + (max.x - min.x) * 0.62f, min.y + 220};
+  dl->AddRectFilledMultiColor(min, cardMax, IM_COL32(44, 36, 70, 255), IM_COL32(70, 44, 60, 255),
+                              IM_COL32(40, 30, 40, 255), IM_COL32(26, 28, 44, 255));
+  const std::string hello = profile.nickname.empty() ? "Welcome to Caseworks" : "Welcome back, " + profile.nickname;
+  dl->AddText(window.large, window.large->FontSize, Add(min, {30, 28}), Painter::Color(kWhite), hello.c_str());
+  painter.RichText(dl,
+                   "Open containers, trade on the <b>Market</b>, stake your items in the <color=#F5C040FF>Casino</color> "
+                   "and climb the ranks in matches against the other players.",
+                   Add(min, {30, 80}), kMuted, window.regular, 1, cardMax.x - min.x - 60);
+  const std::string level = platform::Format("Profile level {0}", profile.rank[1]);
+  dl->AddText(window.bold, window.bold->FontSize, Add(min, {30, 170}), Painter::Color(kGold), level.c_str());
+
+  // The world at a glance.
+  const ImVec2 sMin{cardMax.x + 20, min.y}, sMax{max.x, min.y + 220};
+  Painter::Panel(dl, sMin, sMax, kCard, 14);
+  dl->AddText(window.bold, window.bold->FontSize, Add(sMin, {24, 20}), Painter::Color(kWhite), "Right now");
+  const size_t lots = game.marketplace.MarketItems.Size();
+  const std::string lines[] = {
+      platform::Format("{0} players online", static_cast<int64_t>(game.players.playerList().size())),
+      platform::Format("{0} items on the Market", static_cast<int64_t>(lots)),
+      platform::Format("{0} items in your inventory", static_cast<int64_t>(profile.items.size())),
+  };
+  for (int i = 0; i < 3; ++i)
+    dl->AddText(window.regular, window.regular->FontSize, Add(sMin, {24, 60.0f + i * 34}), Painter::Color(kMuted),
+                lines[i].c_str());
+
+  // The newest items on the market, as small cards.
+  const ImVec2 lMin{min.x, min.y + 240};
+  Painter::Panel(dl, lMin, max, kCard, 14);
+  dl->AddText(window.bold, window.bold->FontSize, Add(lMin, {24, 18}), Painter::Color(kWhite), "Fresh on the Market");
+  std::vector<const core::ItemLot*> newest;
+  const auto& lotList = game.marketplace.MarketItems;
+  for (size_t k = lotList.Size(); k > 0 && newest.size() < 24; --k) newest.push_back(&lotList.At(k - 1));
+  const float tileW = 150, tileH = 150, gap = 14;
+  const int perRow = std::max(1, static_cast<int>((max.x - lMin.x - 40) / (tileW + gap)));
+  const int rows = std::max(1, static_cast<int>((max.y - lMin.y - 60) / (tileH + 30)));
+  for (int i = 0; i < std::min<int>(static_cast<int>(newest.size()), perRow * rows); ++i) {
+    const auto& lot = *newest[static_cast<size_t>(i)];
+    const core::Item& item = *lot.sellingItem;
+    const ImVec2 t{lMin.x + 24 + (i % perRow) * (tileW + gap), lMin.y + 56 + (i / perRow) * (tileH + 30)};
+    platform::ui::Image bg, pic;
+    const auto rarity = game.items.GetRaritySprite(item);
+    bg.sprite = {"Rarities/", std::string(core::EnumName(game.items.GetItemRarity(item)))};
+    (void)rarity;
+    bg.preserveAspect = false;
+    painter.Image(dl, bg, t, Add(t, {tileW, tileH}));
+    const auto image = game.items.GetItemImage(item);
+    pic.sprite = {image.set, image.name};
+    painter.Image(dl, pic, Add(t, {8, 14}), Add(t, {tileW - 8, tileH - 44}));
+    platform::ui::Text name;
+    name.text = game.items.GetItemName(item, true, true, true);
+    painter.Text(dl, name, Add(t, {6, tileH - 44}), Add(t, {tileW - 6, tileH - 4}), window.small);
+    const std::string price = platform::Format("${0:0.00}", lot.Price);
+    dl->AddText(window.bold, window.bold->FontSize, Add(t, {6, tileH + 4}), Painter::Color(kGold), price.c_str());
+  }
+}
+
+void FrontEnd::DrawCasino(ImVec2 min, ImVec2 max) {
+  auto& casino = game.shell->casinoMenu;
+  ImGui::SetCursorScreenPos(min);
+  for (const auto& panel : shell::CasinoMenuBehaviour::PanelNames()) {
+    const bool current = casino.menus.IsShown(panel);
+    if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.85f, 0.6f, 0.15f, 1));
+    if (ImGui::Button((Title(panel) + "##casino").c_str(), {0, 36})) casino.EnterTheMenu(panel);
+    if (current) ImGui::PopStyleColor();
+    ImGui::SameLine();
+  }
+  const std::string current = casino.menus.Current();
+  DrawPlaceholder({min.x, min.y + 56}, max, Title(current),
+                  "Bets, rounds and their history appear here as the casino opens its tables.");
+}
+
+void FrontEnd::DrawServices() {
+  auto& menu = game.shell->mainMenu;
+  if (!menu.servicesMenu.visible) return;
+  auto& services = game.shell->services;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos({size.x - 380, 84});
+  ImGui::SetNextWindowSize({360, 0});
+  ImGui::Begin("Services", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove);
+  for (const auto& panel : shell::ServicesMenuBehaviour::PanelNames()) {
+    const bool current = services.menus.IsShown(panel);
+    if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.85f, 0.6f, 0.15f, 1));
+    if (ImGui::Button((Title(panel) + "##svc").c_str(), {-1, 38})) {
+      services.EnterTheMenu(panel);
+      if (panel == "SettingsPanel") game.shell->auth.ChangeSettings();
+    }
+    if (current) ImGui::PopStyleColor();
+  }
+  if (ImGui::Button("Close##svc", {-1, 38})) services.CloseServices();
+  ImGui::End();
+}
+
+void FrontEnd::DrawMainMenu() {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos({0, 0});
+  ImGui::SetNextWindowSize(size);
+  ImGui::Begin("##main", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                   ImGuiWindowFlags_NoSavedSettings);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  DrawTopBar(dl, size);
+  const ImVec2 min{24, 96}, max{size.x - 24, size.y - 24};
+  const std::string panel = game.shell->mainMenu.menus.Current();
+  if (panel == "HomePanel") {
+    DrawHome(min, max);
+  } else if (panel == "CasinoPanel") {
+    DrawCasino(min, max);
+  } else {
+    DrawPlaceholder(min, max, panel.empty() ? "Caseworks" : Title(panel),
+                    "This part of the game opens in a coming update.");
+  }
+  ImGui::End();
+  DrawServices();
+}
+
+void FrontEnd::DrawNotifications() {
+  auto& service = game.shell->notifications;
+  if (service.notifyContent.Empty()) return;
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  // The container sits just past the right edge; pop-ups slide 500 units in and out again.
+  const float w = 440, h = 86, x0 = size.x + 20;
+  float y = 88;
+  for (const auto& p : service.notifyContent) {
+    const float x = x0 + p->root.position.x;
+    const ImVec2 a{x, y}, b{x + w, y + h};
+    dl->AddRectFilled({a.x + 3, a.y + 5}, {b.x + 3, b.y + 5}, IM_COL32(0, 0, 0, 90), 14);
+    dl->AddRectFilledMultiColor(a, b, IM_COL32(34, 38, 52, 250), IM_COL32(46, 40, 62, 250),
+                                IM_COL32(46, 40, 62, 250), IM_COL32(34, 38, 52, 250));
+    dl->AddRect(a, b, IM_COL32(250, 190, 60, 160), 14, 0, 2);
+    painter.Image(dl, p->Icon, {a.x + 12, a.y + 11}, {a.x + 76, a.y + 75});
+    painter.Text(dl, p->MainText, {a.x + 90, a.y + 12}, {b.x - 12, a.y + 40}, window.bold);
+    painter.RichText(dl, p->AdditionalText.text, {a.x + 90, a.y + 44}, kMuted, window.regular, 1, w - 104);
+    y += h + 12;
+  }
+  (void)dl;
+}
+
+void FrontEnd::DrawAuthForm() {
+  auto& auth = game.shell->auth;
+  if (!auth.form.visible) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::GetForegroundDrawList();
+  ImGui::SetNextWindowPos({0, 0});
+  ImGui::SetNextWindowSize(size);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg,
+                        auth.changingSettings ? ImVec4(0, 0, 0, auth.form.background.a) : ImVec4(0.05f, 0.06f, 0.08f, 1));
+  ImGui::Begin("##authback", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+  ImGui::End();
+  ImGui::PopStyleColor();
+
+  const ImVec2 formSize{640, auth.changingSettings ? 560.0f : 500.0f};
+  ImGui::SetNextWindowPos({(size.x - formSize.x) / 2, (size.y - formSize.y) / 2});
+  ImGui::SetNextWindowSize(formSize);
+  ImGui::SetNextWindowFocus();
+  ImGui::Begin("##auth", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+  ImGui::PushFont(window.large);
+  ImGui::TextUnformatted(auth.title.text.c_str());
+  ImGui::PopFont();
+  ImGui::TextColored({0.62f, 0.66f, 0.74f, 1}, "%s",
+                     auth.changingSettings ? "Change your nickname, avatar and sound volume."
+                                           : "Pick a nickname and an avatar. Other players will see both.");
+  ImGui::Spacing();
+  nicknameBuffer_ = auth.nicknameField.Value();
+  ImGui::SetNextItemWidth(-1);
+  if (ImGui::InputTextWithHint("##nick", auth.nicknameField.placeholder.c_str(), &nicknameBuffer_))
+    auth.nicknameField.SetText(nicknameBuffer_);
+  if (auth.nicknameHint.visible) ImGui::TextColored({1, 0.45f, 0.4f, 1}, "%s", auth.nicknameHint.text.c_str());
+  ImGui::Spacing();
+  ImGui::TextUnformatted("Avatar");
+  ImGui::BeginChild("##avatars", {0, 250}, false);
+  const float tile = 76;
+  const int perRow = std::max(1, static_cast<int>((ImGui::GetContentRegionAvail().x + 8) / (tile + 8)));
+  int i = 0;
+  for (auto& a : auth.avatarList) {
+    if (i % perRow) ImGui::SameLine();
+    ImGui::PushID(i++);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    if (ImGui::InvisibleButton("##a", {tile, tile})) a->tile.Click();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const bool chosen = a->tile.image.color == shell::AuthBehaviour::kSelected;
+    dl->AddRectFilled(at, Add(at, {tile, tile}), chosen ? IM_COL32(40, 200, 90, 255) : IM_COL32(30, 32, 40, 255), 12);
+    platform::ui::Image pic = a->tile.image;
+    pic.color = {1, 1, 1, 1};  // the tint marks the choice; draw the face itself untinted
+    painter.Image(dl, pic, Add(at, {5, 5}), Add(at, {tile - 5, tile - 5}));
+    ImGui::PopID();
+  }
+  ImGui::EndChild();
+  if (auth.changingSettings) {
+    float v = auth.volumeSlider.Value();
+    ImGui::TextUnformatted(auth.volumeText.text.c_str());
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::SliderFloat("##volume", &v, 0, 1, "")) auth.volumeSlider.SetValue(v);
+  }
+  ImGui::Spacing();
+  painter.Button(auth.submitButton, {-1, 44}, "submit");
+  ImGui::End();
+}
+
+void FrontEnd::DrawWarning() {
+  auto& warning = game.shell->warning;
+  if (!warning.panel.visible) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos({0, 0});
+  ImGui::SetNextWindowSize(size);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0, 0, 0, 0.7f));
+  ImGui::Begin("##warnback", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+  ImGui::End();
+  ImGui::PopStyleColor();
+  const ImVec2 box{560, 330};
+  ImGui::SetNextWindowPos({(size.x - box.x) / 2, (size.y - box.y) / 2});
+  ImGui::SetNextWindowSize(box);
+  ImGui::SetNextWindowFocus();
+  ImGui::Begin("##warning", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+  ImGui::PushFont(window.large);
+  ImGui::TextColored({0.98f, 0.76f, 0.25f, 1}, "Before you start");
+  ImGui::PopFont();
+  ImGui::Spacing();
+  ImGui::PushTextWrapPos(box.x - 24);
+  ImGui::TextUnformatted(warning.message.text.c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::SetCursorPosY(box.y - 64);
+  painter.Button(warning.continueButton, {-1, 44}, "continue");
+  ImGui::End();
+}
+
+}  // namespace app

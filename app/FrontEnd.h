@@ -1,0 +1,53 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Draw.h"
+#include "app/Textures.h"
+#include "app/Window.h"
+#include "game/Game.h"
+
+namespace app {
+
+// Draws the game's screens from their widget state and hands clicks back to their operations.
+// It decides layout only; it changes no game data itself.
+class FrontEnd {
+ public:
+  FrontEnd(game::Game& game, Window& window);
+
+  // Runs the start-up steps one per frame behind the loading screen; false on failure.
+  bool RunStartup(std::string& error, int framesPerStep = 1);
+  // One frame: events, the game's routines, drawing.
+  void DrawFrame();
+
+  // Extra drawing a screenshot of a single screen asks for, over the main menu.
+  std::function<void(FrontEnd&)> overlay;
+
+  game::Game& game;
+  Window& window;
+  Textures textures;
+  Painter painter;
+
+  // Loading progress, 0..1, and what is loading.
+  float loadingProgress = 0;
+  std::string loadingLabel;
+  bool loading = false;
+
+  void DrawLoading();
+  void DrawMainMenu();
+  void DrawNotifications();
+  void DrawAuthForm();
+  void DrawWarning();
+
+ private:
+  void DrawTopBar(ImDrawList* dl, ImVec2 size);
+  void DrawHome(ImVec2 min, ImVec2 max);
+  void DrawCasino(ImVec2 min, ImVec2 max);
+  void DrawServices();
+  void DrawPlaceholder(ImVec2 min, ImVec2 max, const std::string& title, const std::string& line);
+  void Backdrop(float alpha);
+  std::string nicknameBuffer_;
+};
+
+}  // namespace app

@@ -1,0 +1,162 @@
+#include "app/Window.h"
+
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace app {
+namespace {
+
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+
+void ApplyStyle() {
+  ImGuiStyle& s = ImGui::GetStyle();
+  ImGui::StyleColorsDark();
+  s.WindowRounding = 10;
+  s.FrameRounding = 8;
+  s.GrabRounding = 8;
+  s.ChildRounding = 10;
+  s.PopupRounding = 8;
+  s.FramePadding = {12, 8};
+  s.ItemSpacing = {10, 10};
+  s.WindowBorderSize = 0;
+  ImVec4* c = s.Colors;
+  c[ImGuiCol_WindowBg] = {0.08f, 0.09f, 0.11f, 1};
+  c[ImGuiCol_ChildBg] = {0.11f, 0.12f, 0.15f, 1};
+  c[ImGuiCol_Button] = {0.18f, 0.32f, 0.52f, 1};
+  c[ImGuiCol_ButtonHovered] = {0.24f, 0.42f, 0.66f, 1};
+  c[ImGuiCol_ButtonActive] = {0.14f, 0.26f, 0.44f, 1};
+  c[ImGuiCol_FrameBg] = {0.16f, 0.17f, 0.21f, 1};
+  c[ImGuiCol_FrameBgHovered] = {0.2f, 0.22f, 0.27f, 1};
+  c[ImGuiCol_SliderGrab] = {0.95f, 0.7f, 0.2f, 1};
+  c[ImGuiCol_SliderGrabActive] = {1, 0.8f, 0.3f, 1};
+  c[ImGuiCol_Header] = {0.18f, 0.32f, 0.52f, 1};
+  c[ImGuiCol_PlotHistogram] = {0.95f, 0.7f, 0.2f, 1};
+}
+
+}  // namespace
+
+bool Window::LoadFonts(std::string& error) {
+  ImGuiIO& io = ImGui::GetIO();
+  // Every glyph our texts use beyond Latin-1: the star of rare items, the trademark sign,
+  // the check mark, the typographic apostrophe and quotes, dashes.
+  ImFontGlyphRangesBuilder builder;
+  builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
+  builder.AddText("★☆™✓✔’‘“”–—…•×€");
+  static ImVector<ImWchar> ranges;  // ImGui keeps a pointer to it until the atlas is built
+  ranges.clear();
+  builder.BuildRanges(&ranges);
+  const std::string sans = std::string(kFontDir) + "DejaVuSans.ttf";
+  const std::string sansBold = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
+  regular = io.Fonts->AddFontFromFileTTF(sans.c_str(), 17, nullptr, ranges.Data);
+  bold = io.Fonts->AddFontFromFileTTF(sansBold.c_str(), 17, nullptr, ranges.Data);
+  large = io.Fonts->AddFontFromFileTTF(sansBold.c_str(), 30, nullptr, ranges.Data);
+  small = io.Fonts->AddFontFromFileTTF(sans.c_str(), 14, nullptr, ranges.Data);
+  if (!regular || !bold || !large || !small) {
+    error = "cannot load the DejaVu fonts from " + std::string(kFontDir) + " (install fonts-dejavu-core)";
+    return false;
+  }
+  return true;
+}
+
+bool Window::Open(const Options& options, std::string& error) {
+  if (options.offscreen) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    error = std::string("SDL cannot start its video: ") + SDL_GetError();
+    return false;
+  }
+  const Uint32 flags = options.offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow("Caseworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                             options.height, flags);
+  if (!window_) {
+    error = std::string("SDL cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, options.offscreen ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("SDL cannot make a renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  imgui_ = true;
+  ImGui::GetIO().IniFilename = nullptr;  // layout is ours, nothing to remember
+  ApplyStyle();
+  if (!LoadFonts(error)) return false;
+  ImGui_ImplSDL2_InitForSDLRenderer(window_);
+  ImGui_ImplSDLRenderer_Init(renderer_);
+  return true;
+}
+
+Window::~Window() {
+  if (imgui_) {
+    if (renderer_) {
+      ImGui_ImplSDLRenderer_Shutdown();
+      ImGui_ImplSDL2_Shutdown();
+    }
+    ImGui::DestroyContext();
+  }
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool Window::PollEvents() {
+  SDL_Event e;
+  bool open = true;
+  while (SDL_PollEvent(&e)) {
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type == SDL_QUIT) open = false;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+        e.window.windowID == SDL_GetWindowID(window_))
+      open = false;
+  }
+  return open;
+}
+
+void Window::BeginFrame() {
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+}
+
+void Window::EndFrame() {
+  ImGui::Render();
+  SDL_SetRenderDrawColor(renderer_, 14, 15, 19, 255);
+  SDL_RenderClear(renderer_);
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  if (!screenshotFile_.empty()) {
+    screenshotTaken_ = SavePng(screenshotFile_, screenshotError_);
+    screenshotFile_.clear();
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+bool Window::SavePng(const std::filesystem::path& file, std::string& error) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+    error = std::string("cannot read the frame size: ") + SDL_GetError();
+    return false;
+  }
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), w * 4) != 0) {
+    error = std::string("cannot read the frame: ") + SDL_GetError();
+    return false;
+  }
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the frame is opaque
+  if (!stbi_write_png(file.string().c_str(), w, h, 4, pixels.data(), w * 4)) {
+    error = "cannot write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app
