@@ -31,8 +31,8 @@ void CatalogIndex::Reindex() {
   canonical_.resize(builtSize_);
   std::unordered_map<int32_t, uint32_t> firstOfId;
   firstOfId.reserve(builtSize_);
-  for (EntryList* list : {&containers_, &nonSouvenirContainers_, &economyContainers_, &knivesAndGloves_, &economy_,
-                          &tournamentStickers_, &dropContainers_}) {
+  for (EntryList* list : {&containers_, &nonSouvenirContainers_, &economyContainers_, &knivesAndGloves_,
+                          &economy_, &tournamentStickers_, &dropContainers_}) {
     list->clear();
   }
   for (auto& list : dropWeapons_) list.clear();
@@ -101,9 +101,10 @@ const CollectionDrops& CatalogIndex::Collection(std::string_view name) {
   const core::DBItem* first = nullptr;
   for (uint32_t i = 0; i < builtSize_; ++i) {
     const core::DBItem& e = db_.dbItems[i];
-    const bool inList = name == kAllSouvenirs
-                            ? e.itemType == ItemType::Weapon && facts_[i].souvenir
-                            : (e.itemType == ItemType::Weapon || e.itemType == ItemType::Sticker) && HasValue(e, name);
+    const bool inList =
+        name == kAllSouvenirs
+            ? e.itemType == ItemType::Weapon && facts_[i].souvenir
+            : (e.itemType == ItemType::Weapon || e.itemType == ItemType::Sticker) && HasValue(e, name);
     if (!inList) continue;
     if (!first) first = &e;
     if (RaritySlot(e.itemRarity) >= 0) drops.byRarity[RaritySlot(e.itemRarity)].push_back(i);

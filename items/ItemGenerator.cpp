@@ -113,7 +113,8 @@ std::optional<core::ItemPtr> ItemGenerator::CapsuleItem(const CollectionDrops& d
   return core::MakeItem(index_.Entry(list[random_.Index(list.size())]).id);
 }
 
-std::optional<core::ItemPtr> ItemGenerator::GenerateRandomKnife(std::optional<std::string_view> collectionName) {
+std::optional<core::ItemPtr> ItemGenerator::GenerateRandomKnife(
+    std::optional<std::string_view> collectionName) {
   index_.Refresh();
   const EntryList& pool = collectionName ? index_.KnifePool(*collectionName) : index_.KnivesAndGloves();
   if (pool.empty()) return std::nullopt;
@@ -243,7 +244,8 @@ std::optional<core::ItemPtr> ItemGenerator::PickByValue(Accept accept, bool rand
     if (accept(c.price, false)) kept.push_back(c);
   }
   if (kept.empty()) return std::nullopt;
-  std::stable_sort(kept.begin(), kept.end(), [](const Candidate& x, const Candidate& y) { return x.price > y.price; });
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const Candidate& x, const Candidate& y) { return x.price > y.price; });
   return Make(kept[random ? random_.Index(kept.size()) : 0]);
 }
 
@@ -254,8 +256,10 @@ std::optional<core::ItemPtr> ItemGenerator::GenerateItemByPrice(float sum) {
       false);
 }
 
-std::optional<core::ItemPtr> ItemGenerator::GenerateItemByFixedPrice(float minSum, float maxSum, bool random) {
-  return PickByValue([minSum, maxSum](float price, bool) { return minSum <= price && price <= maxSum; }, random);
+std::optional<core::ItemPtr> ItemGenerator::GenerateItemByFixedPrice(float minSum, float maxSum,
+                                                                     bool random) {
+  return PickByValue([minSum, maxSum](float price, bool) { return minSum <= price && price <= maxSum; },
+                     random);
 }
 
 std::optional<core::ItemPtr> ItemGenerator::GenerateItemByFixedMinPrice(float minSum, bool random) {

@@ -21,9 +21,11 @@ class ItemGenerator {
 
   // One item out of the container of that collection; without a name, out of a uniformly chosen
   // container whose name does not contain "Souvenir".
-  std::optional<core::ItemPtr> GenerateCaseDrop(std::optional<std::string_view> collectionName = std::nullopt);
+  std::optional<core::ItemPtr> GenerateCaseDrop(
+      std::optional<std::string_view> collectionName = std::nullopt);
   // A knife or gloves from the pool of that collection's case, or from all of them.
-  std::optional<core::ItemPtr> GenerateRandomKnife(std::optional<std::string_view> collectionName = std::nullopt);
+  std::optional<core::ItemPtr> GenerateRandomKnife(
+      std::optional<std::string_view> collectionName = std::nullopt);
   // A container with only its id; souvenir packages and other non-economy containers only when asked.
   std::optional<core::ItemPtr> GenerateRandomContainer(bool generateSouvenir);
   std::optional<core::ItemPtr> GenerateMatchDrop();

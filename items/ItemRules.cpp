@@ -107,7 +107,9 @@ bool ItemRules::ScrapeSticker(core::Item& item, int32_t stickerID) {
   return false;
 }
 
-void ItemRules::RenameItem(core::Item& item, std::string text) { item.AddStat(StatOptions::Nametag, std::move(text)); }
+void ItemRules::RenameItem(core::Item& item, std::string text) {
+  item.AddStat(StatOptions::Nametag, std::move(text));
+}
 
 bool ItemRules::UnnameItem(core::Item& item) { return item.RemoveStat(StatOptions::Nametag); }
 

@@ -55,7 +55,8 @@ const core::DBItem& ItemsManager::EntryOf(const core::Item& item) const {
 std::string ItemsManager::GetItemName(const core::Item& item, bool isItem, bool ShowItemName,
                                       bool showNameTag) const {
   if (ShowItemName && showNameTag) {
-    if (const auto* tag = item.FindStat(StatOptions::Nametag)) return "\"" + tag->statCapacity.value_or("") + "\"";
+    if (const auto* tag = item.FindStat(StatOptions::Nametag))
+      return "\"" + tag->statCapacity.value_or("") + "\"";
   }
   const core::DBItem& e = EntryOf(item);
   const bool special = e.itemType == ItemType::Knife || e.itemType == ItemType::Gloves;
@@ -89,9 +90,12 @@ std::string ItemsManager::GetItemName(const core::Item& item, bool isItem, bool 
 
 SpriteRef ItemsManager::GetItemImage(const core::Item& item) const {
   const std::string patterns = db_.allSkinPatterns.Folder();
-  if (const auto* s = item.FindStat(StatOptions::Doppler)) return {patterns, PatternPicture(item.id, Head(*s))};
-  if (const auto* s = item.FindStat(StatOptions::GammaDoppler)) return {patterns, PatternPicture(item.id, Head(*s))};
-  if (const auto* s = item.FindStat(StatOptions::OperationCoin)) return {patterns, PatternPicture(item.id, Head(*s))};
+  if (const auto* s = item.FindStat(StatOptions::Doppler))
+    return {patterns, PatternPicture(item.id, Head(*s))};
+  if (const auto* s = item.FindStat(StatOptions::GammaDoppler))
+    return {patterns, PatternPicture(item.id, Head(*s))};
+  if (const auto* s = item.FindStat(StatOptions::OperationCoin))
+    return {patterns, PatternPicture(item.id, Head(*s))};
   if (const auto* s = item.FindStat(StatOptions::ServiceMedal)) {
     // Medals past level 46 share its picture.
     const std::string level = Head(*s);
@@ -140,6 +144,8 @@ WearRange ItemsManager::GetFloatRange(int32_t id) const {
 
 float ItemsManager::GetItemPrice(const core::Item& item) const { return items::GetItemPrice(db_, item); }
 
-float ItemsManager::GetItemListPrice(const core::ItemList& list) const { return items::GetItemListPrice(db_, list); }
+float ItemsManager::GetItemListPrice(const core::ItemList& list) const {
+  return items::GetItemListPrice(db_, list);
+}
 
 }  // namespace items

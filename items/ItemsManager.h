@@ -65,15 +65,19 @@ class ItemsManager {
   void GeneratePattern(core::Item& item) { rules.GeneratePattern(item); }
   void GenerateStickers(core::Item& item) { rules.GenerateStickers(item); }
   static void ApplySticker(core::Item& item, int32_t stickerID) { ItemRules::ApplySticker(item, stickerID); }
-  static bool ScrapeSticker(core::Item& item, int32_t stickerID) { return ItemRules::ScrapeSticker(item, stickerID); }
+  static bool ScrapeSticker(core::Item& item, int32_t stickerID) {
+    return ItemRules::ScrapeSticker(item, stickerID);
+  }
   static void RenameItem(core::Item& item, std::string text) { ItemRules::RenameItem(item, std::move(text)); }
   static bool UnnameItem(core::Item& item) { return ItemRules::UnnameItem(item); }
 
   // --- generators (see ItemGenerator)
-  std::optional<core::ItemPtr> GenerateCaseDrop(std::optional<std::string_view> collectionName = std::nullopt) {
+  std::optional<core::ItemPtr> GenerateCaseDrop(
+      std::optional<std::string_view> collectionName = std::nullopt) {
     return generator.GenerateCaseDrop(collectionName);
   }
-  std::optional<core::ItemPtr> GenerateRandomKnife(std::optional<std::string_view> collectionName = std::nullopt) {
+  std::optional<core::ItemPtr> GenerateRandomKnife(
+      std::optional<std::string_view> collectionName = std::nullopt) {
     return generator.GenerateRandomKnife(collectionName);
   }
   std::optional<core::ItemPtr> GenerateRandomContainer(bool generateSouvenir) {

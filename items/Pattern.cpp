@@ -37,11 +37,13 @@ PatternKind PatternOf(std::string_view itemSkin) {
 }
 
 std::string_view DopplerPhaseName(int phase) {
-  return phase >= 0 && phase < static_cast<int>(kDopplerPhases.size()) ? kDopplerPhases[phase] : std::string_view{};
+  return phase >= 0 && phase < static_cast<int>(kDopplerPhases.size()) ? kDopplerPhases[phase]
+                                                                       : std::string_view{};
 }
 
 std::string_view GammaDopplerPhaseName(int phase) {
-  return phase >= 0 && phase < static_cast<int>(kGammaPhases.size()) ? kGammaPhases[phase] : std::string_view{};
+  return phase >= 0 && phase < static_cast<int>(kGammaPhases.size()) ? kGammaPhases[phase]
+                                                                     : std::string_view{};
 }
 
 std::optional<core::ItemStats> PatternStat(const PatternRoll& roll) {
@@ -58,8 +60,8 @@ std::optional<core::ItemStats> PatternStat(const PatternRoll& roll) {
       return core::ItemStats{StatOptions::Doppler,
                              std::string(DopplerPhaseName(roll.phase)) + ":" + std::to_string(roll.number)};
     case PatternKind::GammaDoppler:
-      return core::ItemStats{StatOptions::GammaDoppler,
-                             std::string(GammaDopplerPhaseName(roll.phase)) + ":" + std::to_string(roll.number)};
+      return core::ItemStats{StatOptions::GammaDoppler, std::string(GammaDopplerPhaseName(roll.phase)) + ":" +
+                                                            std::to_string(roll.number)};
     case PatternKind::None:
       break;
   }

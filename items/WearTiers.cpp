@@ -38,20 +38,25 @@ std::optional<WearRange> TierBounds(std::string_view tierName) {
   return std::nullopt;
 }
 
-bool PriceListHasWear(std::string_view priceList) { return priceList.find("Regular") == std::string_view::npos; }
+bool PriceListHasWear(std::string_view priceList) {
+  return priceList.find("Regular") == std::string_view::npos;
+}
 
 WearRange WearRangeOf(std::string_view priceList) {
   const size_t firstEnd = priceList.find(';');
   const size_t lastStart = priceList.rfind(';');
   const std::string_view first = priceList.substr(0, firstEnd);
-  const std::string_view last = lastStart == std::string_view::npos ? priceList : priceList.substr(lastStart + 1);
+  const std::string_view last =
+      lastStart == std::string_view::npos ? priceList : priceList.substr(lastStart + 1);
   WearRange range;
   if (const auto tier = TierBounds(first)) range.lower = tier->lower;
   if (const auto tier = TierBounds(last)) range.upper = tier->upper;
   return range;
 }
 
-std::string WriteWear(float wear, int angle) { return platform::Format("{0:0.00000000000000}:{1}", wear, angle); }
+std::string WriteWear(float wear, int angle) {
+  return platform::Format("{0:0.00000000000000}:{1}", wear, angle);
+}
 
 std::optional<float> ReadWear(std::string_view wearText) {
   return platform::ParseFloat(wearText.substr(0, wearText.find(':')));

@@ -126,8 +126,8 @@ TEST_F(GeneratorTest, CaseDropWithoutANameSkipsSouvenirPackages) {
     collections.insert(Entry(item).StatText(DBStatOptions::Collection));
   }
   // The case's knives carry their pool's name.
-  EXPECT_EQ(collections,
-            (std::set<std::string>{"Harbor Collection", "HarborClassic", "Rookie Stickers", "Gold Stickers"}));
+  EXPECT_EQ(collections, (std::set<std::string>{"Harbor Collection", "HarborClassic", "Rookie Stickers",
+                                                "Gold Stickers"}));
 }
 
 TEST_F(GeneratorTest, NothingToPickGivesNoItem) {
@@ -149,7 +149,8 @@ TEST(GeneratorGaps, ABandWithoutEntriesGivesNoItemAndAnEmptyCatalogNothing) {
   gun.id = 2;
   gun.itemName = "Plinker";
   gun.itemRarity = core::ItemRarity::Milspec;
-  gun.dbitemStats = {{DBStatOptions::Collection, "Thin Collection"}, {DBStatOptions::PriceList, "Field Tested"}};
+  gun.dbitemStats = {{DBStatOptions::Collection, "Thin Collection"},
+                     {DBStatOptions::PriceList, "Field Tested"}};
   db.dbItems = {box, gun};
   db.RebuildIndex();
   platform::Random random(5);
@@ -252,7 +253,8 @@ TEST_F(GeneratorTest, RandomDropsAreEconomyItemsWithTheirVariants) {
 // per-item rules and priced with GetItemPrice, then sorted.
 class PlainValueGenerators {
  public:
-  PlainValueGenerators(const core::Database& db, uint64_t seed) : db_(db), random_(seed), manager_(db, random_) {}
+  PlainValueGenerators(const core::Database& db, uint64_t seed)
+      : db_(db), random_(seed), manager_(db, random_) {}
 
   core::ItemList Range(float sum) {
     core::ItemList result;
@@ -331,10 +333,10 @@ TEST_F(GeneratorTest, ValueGeneratorsGiveWhatThePlainRulesGive) {
       const std::string what = "seed " + std::to_string(seed) + ", sum " + std::to_string(sum);
       ExpectSameItems(fast.GenerateItemsRange(sum), plain.Range(sum), "range, " + what);
       const float half = sum * 50.0f / 100.0f;
-      ExpectSameItem(fast.GenerateItemByPrice(sum),
-                     plain.Pick([&](float p) { return p > half && p <= sum; }, [&](float p) { return p <= sum; },
-                                false),
-                     "by price, " + what);
+      ExpectSameItem(
+          fast.GenerateItemByPrice(sum),
+          plain.Pick([&](float p) { return p > half && p <= sum; }, [&](float p) { return p <= sum; }, false),
+          "by price, " + what);
       for (const bool random : {false, true}) {
         const float low = sum / 4;
         const auto between = [&](float p) { return low <= p && p <= sum; };

@@ -22,18 +22,43 @@ TEST_F(NamesTest, BothFormsWithAndWithoutTheName) {
   const ItemStats statTrak{StatOptions::StatTrak, "0"};
   const std::vector<Row> rows = {
       {200, {}, "Marlin-9 | Tidewater", " | Tidewater", "Marlin-9\nTidewater", ""},
-      {200, {statTrak}, "StatTrak™ Marlin-9 | Tidewater", "StatTrak™ Marlin-9 | Tidewater", "StatTrak™ Marlin-9\nTidewater",
+      {200,
+       {statTrak},
+       "StatTrak™ Marlin-9 | Tidewater",
+       "StatTrak™ Marlin-9 | Tidewater",
+       "StatTrak™ Marlin-9\nTidewater",
        ""},
-      {400, {{StatOptions::Souvenir, std::nullopt}}, "Souvenir Marlin-9 | Sand Dune", "Souvenir Marlin-9 | Sand Dune",
-       "Souvenir Marlin-9\nSand Dune", ""},
-      {300, {statTrak}, "★ StatTrak™ Talon Knife | Doppler", "★ StatTrak™ Talon Knife | Doppler",
-       "★ StatTrak™ Talon Knife\nDoppler", "★ Rare Special Item ★"},
+      {400,
+       {{StatOptions::Souvenir, std::nullopt}},
+       "Souvenir Marlin-9 | Sand Dune",
+       "Souvenir Marlin-9 | Sand Dune",
+       "Souvenir Marlin-9\nSand Dune",
+       ""},
+      {300,
+       {statTrak},
+       "★ StatTrak™ Talon Knife | Doppler",
+       "★ StatTrak™ Talon Knife | Doppler",
+       "★ StatTrak™ Talon Knife\nDoppler",
+       "★ Rare Special Item ★"},
       {303, {}, "★ Cleaver Knife", "★ ", "★ Cleaver Knife", "★ Falchion Knife ★"},
-      {302, {}, "★ Grip Gloves | Ember Weave", "★  | Ember Weave", "★ Grip Gloves\nEmber Weave", "★ Gloves ★"},
-      {700, {{StatOptions::OperationCoin, "Bronze:3:05 March 2024"}}, "Bronze Riverside Coin", "Bronze Riverside Coin",
-       "Bronze Riverside Coin", ""},
-      {701, {{StatOptions::ServiceMedal, "3:05 March 2024"}}, "Level 3 Service Medal", "Level 3 Service Medal",
-       "Level 3 Service Medal", ""},
+      {302,
+       {},
+       "★ Grip Gloves | Ember Weave",
+       "★  | Ember Weave",
+       "★ Grip Gloves\nEmber Weave",
+       "★ Gloves ★"},
+      {700,
+       {{StatOptions::OperationCoin, "Bronze:3:05 March 2024"}},
+       "Bronze Riverside Coin",
+       "Bronze Riverside Coin",
+       "Bronze Riverside Coin",
+       ""},
+      {701,
+       {{StatOptions::ServiceMedal, "3:05 March 2024"}},
+       "Level 3 Service Medal",
+       "Level 3 Service Medal",
+       "Level 3 Service Medal",
+       ""},
       // An empty finish is left out of the one-line form only.
       {803, {}, "Proving Crate Key", "", "Proving Crate Key\n", ""},
       {100, {}, "Harbor Case", "", "Harbor Case", ""},
@@ -103,7 +128,9 @@ TEST_F(NamesTest, Pictures) {
     SpriteRef picture;
   };
   const std::vector<Row> rows = {
-      {300, {{StatOptions::Wear, "0.01:3"}, {StatOptions::Doppler, "Ruby:12"}}, {"SkinPatterns/", "300(Ruby)"}},
+      {300,
+       {{StatOptions::Wear, "0.01:3"}, {StatOptions::Doppler, "Ruby:12"}},
+       {"SkinPatterns/", "300(Ruby)"}},
       {300, {{StatOptions::Doppler, "Phase 3:99"}}, {"SkinPatterns/", "300(Phase 3)"}},
       {205, {{StatOptions::GammaDoppler, "Emerald:5"}}, {"SkinPatterns/", "205(Emerald)"}},
       {700, {{StatOptions::OperationCoin, "Silver:4:01 May 2024"}}, {"SkinPatterns/", "700(Silver)"}},
@@ -114,7 +141,8 @@ TEST_F(NamesTest, Pictures) {
       {201, {{StatOptions::Fade, "40"}}, {"ItemSprites/", "201"}},
       {100, {}, {"ItemSprites/", "100"}},
   };
-  for (const Row& row : rows) EXPECT_EQ(manager.GetItemImage(*Make(row.id, row.stats)), row.picture) << row.id;
+  for (const Row& row : rows)
+    EXPECT_EQ(manager.GetItemImage(*Make(row.id, row.stats)), row.picture) << row.id;
 }
 
 TEST_F(NamesTest, RaritySpritesAndColours) {
@@ -135,7 +163,8 @@ TEST_F(NamesTest, RaritySpritesAndColours) {
     EXPECT_EQ(platform::ColorToHex(items::ItemsManager::RarityColor(static_cast<core::ItemRarity>(outside))),
               "969696FF");
   }
-  const std::pair<int32_t, const char*> byItem[] = {{400, "ConsumerBG"}, {202, "RestrictedBG"}, {302, "CovertBG"}};
+  const std::pair<int32_t, const char*> byItem[] = {
+      {400, "ConsumerBG"}, {202, "RestrictedBG"}, {302, "CovertBG"}};
   for (const auto& [id, sprite] : byItem) {
     EXPECT_EQ(manager.GetRaritySprite(*Make(id)), (SpriteRef{"Rarities/", sprite}));
   }

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <map>
 
-#include "items/Bands.h"
 #include "ItemsFixture.h"
+#include "items/Bands.h"
 
 namespace items_test {
 namespace {
@@ -27,7 +27,8 @@ TEST(Bands, EachLimitSplitsItsTwoBandsAndALimitItselfGoesUp) {
     double limit;
     int above, below;
   };
-  const int Consumer = 0, Industrial = 1, Milspec = 2, Restricted = 3, Classified = 4, Covert = 5, Special = 6;
+  const int Consumer = 0, Industrial = 1, Milspec = 2, Restricted = 3, Classified = 4, Covert = 5,
+            Special = 6;
   const Row rows[] = {
       {"case", &caseBand, 0.15, Milspec, Restricted},
       {"case", &caseBand, 0.03, Restricted, Classified},

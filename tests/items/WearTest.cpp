@@ -3,8 +3,8 @@
 #include <regex>
 #include <set>
 
-#include "items/WearTiers.h"
 #include "ItemsFixture.h"
+#include "items/WearTiers.h"
 
 namespace items_test {
 namespace {
@@ -44,7 +44,7 @@ TEST(WearTiers, RangeOfAPriceList) {
       {"Minimal Wear;Field Tested;Well Worn;Battle Scarred", {0.07f, 1.0f}},
       {"Battle Scarred", {0.45f, 1.0f}},
       {"Field Tested;Well Worn", {0.15f, 0.45f}},
-      {"Shiny;Well Worn", {0.0f, 0.45f}},       // a part that names no tier leaves its bound at 0
+      {"Shiny;Well Worn", {0.0f, 0.45f}},  // a part that names no tier leaves its bound at 0
       {"Minimal Wear;Pristine", {0.07f, 0.0f}},
       {"Regular", {0.0f, 0.0f}},
   };
@@ -57,7 +57,8 @@ TEST(WearTiers, RangeOfAPriceList) {
 TEST(WearTiers, RoundTripShortcutMatchesTheText) {
   // Every tiny float the shortcut hands to the text, and a spread of ordinary ones it skips.
   platform::Random random(7);
-  std::vector<float> values{0.0f, 1.0f, 1.0f / (1 << 23), std::nextafter(1.0f / (1 << 23), 0.0f), 1e-30f, 1e-9f};
+  std::vector<float> values{0.0f,   1.0f, 1.0f / (1 << 23), std::nextafter(1.0f / (1 << 23), 0.0f),
+                            1e-30f, 1e-9f};
   for (int i = 0; i < 30000; ++i) {
     values.push_back(random.Value());
     const uint32_t bits = static_cast<uint32_t>(random.Int(0, 0x3F800000));  // every float in [0, 1]
@@ -88,14 +89,10 @@ TEST_F(ConditionTest, GivenWearIsWrittenWithFourteenDecimalsOfItsFloat) {
     const char* condition;
   };
   const Row rows[] = {
-      {"0.07", "0.07000000029802", "Minimal Wear"},
-      {"0.38", "0.37999999523163", "Field Tested"},
-      {"0.45", "0.44999998807907", "Well Worn"},
-      {"0.15", "0.15000000596046", "Field Tested"},
-      {"0.1", "0.10000000149012", "Minimal Wear"},
-      {"0.00000000000000", "0.00000000000000", "Factory New"},
-      {"1", "1.00000000000000", "Battle Scarred"},
-      {"0.26543210987654", "0.26543211936951", "Field Tested"},
+      {"0.07", "0.07000000029802", "Minimal Wear"}, {"0.38", "0.37999999523163", "Field Tested"},
+      {"0.45", "0.44999998807907", "Well Worn"},    {"0.15", "0.15000000596046", "Field Tested"},
+      {"0.1", "0.10000000149012", "Minimal Wear"},  {"0.00000000000000", "0.00000000000000", "Factory New"},
+      {"1", "1.00000000000000", "Battle Scarred"},  {"0.26543210987654", "0.26543211936951", "Field Tested"},
   };
   for (const Row& row : rows) {
     auto item = Make(800);
