@@ -15,7 +15,7 @@
 #include "items/CatalogIndex.h"
 #include "items/ItemsManager.h"
 #include "items/WearTiers.h"
-#include "platform/Format.h"
+#include "operations/OperationData.h"
 #include "platform/Random.h"
 #include "tools/ContainerOdds.h"
 
@@ -32,7 +32,8 @@ using ::testing::IsEmpty;
 
 struct Content {
   core::Database db;
-  nlohmann::json operations, teams, maps;
+  std::vector<operations::OperationData> operations;
+  nlohmann::json teams, maps;
   std::string error;
 };
 
@@ -43,7 +44,11 @@ Content Load() {
     c.error = *error;
     return c;
   }
-  for (auto [name, out] : {std::pair{"operations", &c.operations}, {"teams", &c.teams}, {"maps", &c.maps}}) {
+  if (auto error = operations::LoadOperations(resources, c.operations)) {
+    c.error = *error;
+    return c;
+  }
+  for (auto [name, out] : {std::pair{"teams", &c.teams}, {"maps", &c.maps}}) {
     auto array = core::ReadJsonArray(resources, name, c.error);
     if (!array) return c;
     *out = std::move(*array);
@@ -375,35 +380,27 @@ TEST_F(ContentTest, OperationsHaveTheirPassCoinAndCase) {
   std::vector<std::string> faults;
   std::set<std::string> names;
   for (const auto& op : Assets().operations) {
-    const std::string name = op.value("Name", "");
+    const std::string& name = op.Name;
     const std::string who = "operation \"" + name + "\"";
     if (name.empty() || !names.insert(name).second) faults.push_back(who + ": no name or a name used twice");
     const auto passes = Named(db, "Operation " + name + " Access Pass");
-    if (passes.size() != 1 || passes[0]->itemType != ItemType::Utility ||
-        passes[0]->id != op.value("passID", 0))
+    if (passes.size() != 1 || passes[0]->itemType != ItemType::Utility || passes[0]->id != op.passID)
       faults.push_back(who + ": one Utility named as its pass, with id passID");
     const auto coins = Named(db, "Operation " + name + " Coin");
-    if (coins.size() != 1 || coins[0]->itemType != ItemType::Medal || coins[0]->id != op.value("medalID", 0))
+    if (coins.size() != 1 || coins[0]->itemType != ItemType::Medal || coins[0]->id != op.medalID)
       faults.push_back(who + ": one Medal named as its coin, with id medalID");
-    const std::string caseName = op.value("caseName", "");
-    if (caseName != "Null") {
-      const auto cases = Named(db, caseName);
+    if (op.caseName != "Null") {
+      const auto cases = Named(db, op.caseName);
       if (cases.size() != 1 || cases[0]->itemType != ItemType::Container ||
           content::DropsOf(index, *cases[0]).kind != ContainerKind::Case)
         faults.push_back(who + ": caseName names no single case");
     }
     // Levels climb with the completed missions: Bronze, Silver, Gold and, with four, Platinum.
-    const auto medals = op.value("medals", nlohmann::json::object());
-    std::map<int, std::string> levels;
-    for (const auto& [key, value] : medals.items()) {
-      const auto count = platform::ParseInt(key);
-      if (!count || *count < 0 || !value.is_string())
-        faults.push_back(who + ": medal key \"" + key + "\"");
-      else
-        levels[static_cast<int>(*count)] = value.get<std::string>();
-    }
     std::vector<std::string> order;
-    for (const auto& [count, level] : levels) order.push_back(level);
+    for (const auto& [count, level] : op.medals) {
+      if (count < 0) faults.push_back(who + ": a negative mission count");
+      order.push_back(level);
+    }
     const std::vector<std::string> three{"Bronze", "Silver", "Gold"},
         four{"Bronze", "Silver", "Gold", "Platinum"};
     if (order != three && order != four)
@@ -516,8 +513,7 @@ TEST_F(ContentTest, SizedLikeARealEconomy) {
     tournamentCapsules += any;
   }
   size_t fourLevels = 0;
-  for (const auto& op : Assets().operations)
-    fourLevels += op.value("medals", nlohmann::json::object()).size() == 4;
+  for (const auto& op : Assets().operations) fourLevels += op.medals.size() == 4;
 
   struct Floor {
     const char* what;
