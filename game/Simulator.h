@@ -1,0 +1,37 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/Game.h"
+
+namespace game {
+
+// What a headless run did, in figures. Every figure but the wall time is the same for the same
+// seed and content.
+struct SimulationReport {
+  size_t players = 0;
+  size_t itemsHeld = 0;
+  size_t lotsListed = 0;
+  size_t listings = 0;
+  size_t sales = 0;
+  size_t playerPurchases = 0;
+  size_t playerSales = 0;
+  double moneyInCirculation = 0;
+  size_t priceHistories = 0;
+  size_t marketActions = 0;
+  double gameSeconds = 0;
+  double wallSeconds = 0;
+
+  std::string Text() const;
+};
+
+// "90s", "30m", "24h", "14d" (a plain number is seconds); nothing for anything else.
+std::optional<double> ParseDuration(std::string_view text);
+
+// Runs a started game on its manual clock for `seconds` of game time, as fast as it goes.
+SimulationReport Simulate(Game& game, double seconds);
+SimulationReport Measure(const Game& game);
+
+}  // namespace game
