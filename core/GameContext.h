@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,8 @@ struct GameOptions {
   // The manual clock's wall-clock start; the real local now when empty.
   std::optional<platform::DateTime> startNow;
   std::string timeServerHost = "pool.ntp.org";
+  // Where the game's log lines go; standard error when empty.
+  std::function<void(const std::string&)> logLine;
 };
 
 // The game-wide channels every subsystem raises and listens on.
@@ -56,6 +60,14 @@ class GameContext {
   std::filesystem::path dataDir;
 
   platform::DateTime Now() const { return clock->Now(); }
+  // Writes one line to the game's log.
+  void Log(const std::string& line) const {
+    if (options.logLine) {
+      options.logLine(line);
+    } else {
+      std::fprintf(stderr, "%s\n", line.c_str());
+    }
+  }
   // Manual clock only: moves time on, running every routine due on the way.
   void Advance(double seconds);
 };

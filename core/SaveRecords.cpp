@@ -576,13 +576,16 @@ class Loader {
   void ForElements(uint32_t arrayNode, uint32_t count, std::string_view field, F&& element) {
     const Node& a = d_.At(arrayNode);
     if (count > a.length) Fail(field, "holds " + std::to_string(a.length) + " elements, fewer than " + std::to_string(count));
-    Spend(count);
     uint32_t i = 0;
     for (const Value& v : d_.Values(a)) {
       if (v.kind == Value::Kind::Null) {
         const Value single;
-        for (uint32_t n = 0; n < v.n && i < count; ++n) element(single, i++);
+        for (uint32_t n = 0; n < v.n && i < count; ++n) {
+          Spend(1);
+          element(single, i++);
+        }
       } else if (i < count) {
+        Spend(1);
         element(v, i++);
       }
       if (i >= count) return;

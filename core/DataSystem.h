@@ -1,0 +1,27 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "core/Data.h"
+#include "core/GameContext.h"
+
+namespace core {
+
+// The player's profile on disk ("/playerData.pd").
+class DataSystem {
+ public:
+  DataSystem(GameContext& ctx, Data& playerData) : ctx_(ctx), playerData_(playerData) {}
+
+  // The catalog, then the profile: the stored one replaces the default when it can be read.
+  // Fails only when the catalog cannot be loaded.
+  std::optional<std::string> Load();
+  // The profile alone, for a game whose catalog is already in.
+  void LoadProfile();
+  std::optional<std::string> Save();
+
+ private:
+  GameContext& ctx_;
+  Data& playerData_;
+};
+
+}  // namespace core

@@ -1,0 +1,24 @@
+#include "core/GameStateSystem.h"
+
+#include "core/SaveFiles.h"
+#include "core/SaveRecords.h"
+
+namespace core {
+
+void GameStateSystem::LoadSecondaryData() {
+  const auto outcome = LoadSaveFile(ctx_, kGameStateFile,
+                                    [this](std::string_view bytes) { return DecodeGameState(bytes, gameState_); });
+  if (outcome != LoadOutcome::Loaded) return;
+  if (ongoingOperation.load) ongoingOperation.load(gameState_.ongoingOperation);
+  if (currentMatch.load) currentMatch.load(gameState_.currentMatch);
+  if (rewards.load) rewards.load(gameState_.rewards);
+}
+
+std::optional<std::string> GameStateSystem::SaveSecondaryData() {
+  if (ongoingOperation.save) ongoingOperation.save(gameState_.ongoingOperation);
+  if (currentMatch.save) currentMatch.save(gameState_.currentMatch);
+  if (rewards.save) rewards.save(gameState_.rewards);
+  return WriteSaveFile(ctx_, kGameStateFile, EncodeGameState(gameState_));
+}
+
+}  // namespace core
