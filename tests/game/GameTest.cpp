@@ -27,10 +27,11 @@ TEST(GameTest, TwoGamesLiveSideBySideWithoutSharingState) {
   b.ctx.events.onNotificationCall(core::IconType::Coins, "Marketplace:x");
   EXPECT_EQ(notifiedA, 0);
 
+  // Same seed, same start: the same game so far.
+  EXPECT_EQ(a.ctx.random.Int(0, 1 << 30), b.ctx.random.Int(0, 1 << 30));
   a.Advance(1800);
   EXPECT_EQ(a.ctx.Now(), platform::DateTime::FromParts(2026, 12, 23, 10, 30, 0));
   EXPECT_EQ(b.ctx.Now(), platform::DateTime::FromParts(2026, 12, 23, 10, 0, 0));
-  EXPECT_EQ(a.ctx.random.Int(0, 1 << 30), b.ctx.random.Int(0, 1 << 30));
 }
 
 TEST(GameTest, StartFailsCleanlyWithoutContent) {
