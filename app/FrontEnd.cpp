@@ -269,7 +269,7 @@ void FrontEnd::DrawNotifications() {
                                 IM_COL32(46, 40, 62, 250), IM_COL32(34, 38, 52, 250));
     dl->AddRect(a, b, IM_COL32(250, 190, 60, 160), 14, 0, 2);
     painter.Image(dl, p->Icon, {a.x + 12, a.y + 11}, {a.x + 76, a.y + 75});
-    painter.Text(dl, p->MainText, {a.x + 90, a.y + 12}, {b.x - 12, a.y + 40}, window.bold);
+    painter.RichText(dl, p->MainText.text, {a.x + 90, a.y + 14}, kWhite, window.bold, 1, w - 104);
     painter.RichText(dl, p->AdditionalText.text, {a.x + 90, a.y + 44}, kMuted, window.regular, 1, w - 104);
     y += h + 12;
   }
@@ -292,7 +292,7 @@ void FrontEnd::DrawAuthForm() {
   const ImVec2 formSize{640, auth.changingSettings ? 560.0f : 500.0f};
   ImGui::SetNextWindowPos({(size.x - formSize.x) / 2, (size.y - formSize.y) / 2});
   ImGui::SetNextWindowSize(formSize);
-  ImGui::SetNextWindowFocus();
+  if (!game.shell->warning.panel.visible) ImGui::SetNextWindowFocus();
   ImGui::Begin("##auth", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
   ImGui::PushFont(window.large);
   ImGui::TextUnformatted(auth.title.text.c_str());

@@ -1,0 +1,65 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Data.h"
+#include "core/GameContext.h"
+#include "inventory/ItemBehaviour.h"
+#include "market/PlayersInstructor.h"
+#include "platform/ui/Widgets.h"
+
+namespace shell {
+
+// The local player's own panel: avatar, nickname, private rank with its bar, skill group, medals;
+// it levels the profile up and offers the service medal at the top rank.
+class PlayerPanelBehaviour {
+ public:
+  static constexpr int32_t kServiceMedalId = 1703;
+  static constexpr int32_t kLevelExperience = 4000;
+  static constexpr int32_t kTopLevel = 40;
+
+  PlayerPanelBehaviour(core::GameContext& ctx, const items::ItemsManager& items, market::PlayersInstructor& players,
+                       core::Data& profile)
+      : ctx_(ctx), items_(items), players_(players), profile_(profile) {
+    GetServiceButton.label = "Get Service Medal";
+    GetServiceButton.onClick = [this] { GetServiceMedal(); };
+    RankSlider.maxValue = kLevelExperience;
+  }
+
+  void UpdateInfo();
+  void GetServiceMedal();
+
+  platform::ui::Image Avatar;
+  platform::ui::Text Name, Rank, SkillGroup;
+  platform::ui::Image RankImage, SkillGroupImage;
+  platform::ui::Slider RankSlider;
+  std::vector<platform::ui::Image> MedalsContent;
+  platform::ui::Button GetServiceButton;
+
+ private:
+  core::GameContext& ctx_;
+  const items::ItemsManager& items_;
+  market::PlayersInstructor& players_;
+  core::Data& profile_;
+};
+
+// Every registered player in a drop-down, and the chosen one's avatar, money and items.
+class PlayersInspectorBehaviour {
+ public:
+  PlayersInspectorBehaviour(inventory::ItemViewServices services, market::PlayersInstructor& players);
+  // The first frame: one option per registered player, sorted by nickname.
+  void Fill();
+  void UpdateInfo();
+
+  platform::ui::Dropdown playerList;
+  platform::ui::Image PlayerAvatar;
+  platform::ui::Text PlayerName, PlayerBalance;
+  platform::ui::ScrollList<inventory::ItemBehaviour> ItemsContent;
+
+ private:
+  inventory::ItemViewServices services_;
+  market::PlayersInstructor& players_;
+};
+
+}  // namespace shell
