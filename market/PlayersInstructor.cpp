@@ -71,6 +71,13 @@ std::vector<const core::Data*> PlayersInstructor::BotProfiles() const {
   return out;
 }
 
+std::vector<core::Data*> PlayersInstructor::BotProfiles() {
+  std::vector<core::Data*> out;
+  for (const auto& p : playerList_)
+    if (!p.isPlayer && p._botData) out.push_back(&p._botData->botData);
+  return out;
+}
+
 // ---------------------------------------------------------------- item movements
 
 void PlayersInstructor::ResetForGift(core::Item& item) {

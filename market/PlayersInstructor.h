@@ -87,6 +87,7 @@ class PlayersInstructor {
   const std::vector<std::unique_ptr<BotsBehaviour>>& Bots() const { return bots_; }
   // Profiles of every bot in registry order, for saving.
   std::vector<const core::Data*> BotProfiles() const;
+  std::vector<core::Data*> BotProfiles();
 
   // Hooks the game wires up.
   std::function<std::vector<core::Mission>()> generateMissions;   // a new operation's missions

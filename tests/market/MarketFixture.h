@@ -1,6 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 
 #include "core/CatalogLoader.h"
@@ -17,7 +20,8 @@ struct MarketFixture : ::testing::Test {
   static core::GameOptions Options() {
     core::GameOptions o;
     o.assetsDir = std::string(GAME_FIXTURES_DIR) + "/items";
-    o.dataDir = std::string(GAME_TEST_BINARY_DIR) + "/market-test-data";
+    // One folder per process: ctest runs tests side by side.
+    o.dataDir = std::string(GAME_TEST_BINARY_DIR) + "/market-test-data-" + std::to_string(::getpid());
     o.manualClock = true;
     o.seeded = true;
     o.seed = 11;
@@ -60,6 +64,10 @@ struct MarketFixture : ::testing::Test {
       saved.push_back(std::move(d));
     }
     players.CreatePopulation(std::move(saved));
+  }
+  ~MarketFixture() override {
+    std::error_code ec;
+    std::filesystem::remove_all(ctx.dataDir, ec);
   }
   BotsBehaviour& Bot(const std::string& name) { return *players.Find(name)->_botData; }
 };

@@ -1,0 +1,62 @@
+#include "market/MarketplaceSave.h"
+
+#include <iostream>
+
+#include "core/SaveFiles.h"
+#include "core/SaveRecords.h"
+#include "market/BotsJson.h"
+
+namespace market {
+
+size_t DropUnknownItems(const core::Database& db, core::ItemList& items) {
+  return std::erase_if(items, [&db](const core::ItemPtr& item) { return !item || !db.FindItem(item->id); });
+}
+
+void MarketplaceSave::Load() {
+  std::vector<core::ItemLot> lots;
+  const auto outcome = core::LoadSaveFile(ctx_, core::kMarketplaceFile, [&](std::string_view bytes) {
+    return core::DecodeItemLots(bytes, lots);
+  });
+  if (outcome == core::LoadOutcome::Missing) return;
+  marketplace_.MarketItems.Clear();
+  for (auto& lot : lots) {
+    if (lot.sellingItem && ctx_.database.FindItem(lot.sellingItem->id))
+      marketplace_.MarketItems.Append(std::move(lot));
+  }
+  std::vector<core::PriceLastBuy> history;
+  core::LoadSaveFile(ctx_, core::kPricesHistoryFile,
+                     [&](std::string_view bytes) { return core::DecodePriceHistory(bytes, history); });
+  marketplace_.priceHistoryList.Assign(std::move(history));
+}
+
+std::optional<std::string> MarketplaceSave::Save() {
+  if (auto error = core::WriteSaveFile(ctx_, core::kMarketplaceFile,
+                                       core::EncodeItemLots(marketplace_.MarketItems.Snapshot())))
+    return error;
+  return core::WriteSaveFile(ctx_, core::kPricesHistoryFile,
+                             core::EncodePriceHistory(marketplace_.priceHistoryList.List()));
+}
+
+std::vector<core::Data> BotsSave::Load() {
+  std::vector<core::Data> profiles;
+  core::LoadSaveFile(ctx_, core::kBotsDataFile, [&](std::string_view bytes) -> std::optional<std::string> {
+    std::string json;
+    if (auto error = core::DecodeText(bytes, json)) return error;
+    return BotsFromJson(json, profiles);
+  });
+  for (auto& p : profiles) DropUnknownItems(ctx_.database, p.items);
+  return profiles;
+}
+
+std::optional<std::string> BotsSave::Save(const std::vector<core::Data*>& bots) {
+  std::vector<const core::Data*> profiles;
+  profiles.reserve(bots.size());
+  const auto now = ctx_.Now();
+  for (auto* b : bots) {
+    b->lastOnline = now;
+    profiles.push_back(b);
+  }
+  return core::WriteSaveFile(ctx_, core::kBotsDataFile, core::EncodeText(BotsToJson(profiles)));
+}
+
+}  // namespace market

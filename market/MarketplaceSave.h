@@ -1,0 +1,41 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Data.h"
+#include "core/GameContext.h"
+#include "market/Marketplace.h"
+
+namespace market {
+
+// The market's two save files: the lots, then the price histories.
+class MarketplaceSave {
+ public:
+  MarketplaceSave(core::GameContext& ctx, Marketplace& marketplace) : ctx_(ctx), marketplace_(marketplace) {}
+  // Without a lots file nothing is read and both lists stay empty.
+  void Load();
+  std::optional<std::string> Save();
+
+ private:
+  core::GameContext& ctx_;
+  Marketplace& marketplace_;
+};
+
+// The bots' save file: one text holding the JSON of every bot's profile.
+class BotsSave {
+ public:
+  explicit BotsSave(core::GameContext& ctx) : ctx_(ctx) {}
+  // The saved profiles, or nothing when there is no file (or it was damaged and moved aside).
+  std::vector<core::Data> Load();
+  // Stamps every bot's lastOnline with now, then writes them all.
+  std::optional<std::string> Save(const std::vector<core::Data*>& bots);
+
+ private:
+  core::GameContext& ctx_;
+};
+
+// Drops the items whose id names no catalog entry: they must not reach the game's lists.
+size_t DropUnknownItems(const core::Database& db, core::ItemList& items);
+
+}  // namespace market
