@@ -4,7 +4,21 @@
 
 namespace game {
 
-Game::Game(core::GameOptions options) : ctx(std::move(options)) { playerData = core::Data::Create(ctx.Now()); }
+Game::Game(core::GameOptions options) : ctx(std::move(options)) {
+  playerData = core::Data::Create(ctx.Now());
+  players.generateMissions = [this] { return missionGenerator.GenerateMissions(RunningOperation()); };
+}
+
+const operations::OperationData* Game::RunningOperation() const {
+  for (const auto& op : operationsList)
+    if (op.Name == gameState.ongoingOperation.Name) return &op;
+  return nullptr;
+}
+
+void Game::SaveMarketAndBots() {
+  marketplaceSave.Save();
+  botsSave.Save(players.BotProfiles());
+}
 
 std::vector<Game::StartupStep> Game::StartupSteps() {
   std::vector<StartupStep> steps;
@@ -17,8 +31,12 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      };
                      return std::nullopt;
                    }});
+  steps.push_back({"Opening the market", [this]() -> std::optional<std::string> {
+                     marketplaceSave.Load();
+                     return operations::LoadOperations(ctx.resources, operationsList);
+                   }});
   steps.push_back({"Meeting the other players", [this]() -> std::optional<std::string> {
-                     players.CreatePopulation({});
+                     players.CreatePopulation(botsSave.Load());
                      return std::nullopt;
                    }});
   steps.push_back({"Catching up on the market", [this]() -> std::optional<std::string> {

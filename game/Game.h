@@ -10,7 +10,10 @@
 #include "core/GameStateData.h"
 #include "items/ItemsManager.h"
 #include "market/Marketplace.h"
+#include "market/MarketplaceSave.h"
 #include "market/PlayersInstructor.h"
+#include "operations/MissionGenerator.h"
+#include "operations/OperationData.h"
 #include "shell/RegistryDirectory.h"
 #include "shell/Shell.h"
 
@@ -34,6 +37,11 @@ class Game {
   };
   std::vector<StartupStep> StartupSteps();
 
+  // Writes the market files and the bots' file (part of saving everything on pause and quit).
+  void SaveMarketAndBots();
+  // The running operation's catalog entry, or null.
+  const operations::OperationData* RunningOperation() const;
+
   // One frame of the loop: every routine that is due resumes.
   void Frame();
   // Manual clock only: moves game time on, running every routine due on the way.
@@ -45,6 +53,10 @@ class Game {
   core::Data playerData;            // the local profile (PlayerData.playerData)
   core::GameStateData gameState;    // MainSystems.gameState
   market::PlayersInstructor players{ctx, items, playerData, marketplace};
+  market::MarketplaceSave marketplaceSave{ctx, marketplace};
+  market::BotsSave botsSave{ctx};
+  std::vector<operations::OperationData> operationsList;
+  operations::MissionGenerator missionGenerator{ctx.database, items, ctx.random};
   shell::RegistryDirectory directory{players};
   std::unique_ptr<shell::Shell> shell;  // made once the catalog is in
 };
