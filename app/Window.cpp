@@ -4,7 +4,9 @@
 #include <imgui_impl_sdlrenderer.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace app {
@@ -152,6 +154,17 @@ bool Window::SavePng(const std::filesystem::path& file, std::string& error) {
     return false;
   }
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the frame is opaque
+  // A frame of one or two colours means nothing was drawn; say so rather than write it.
+  std::vector<uint32_t> seen;
+  for (size_t i = 0; i < pixels.size() && seen.size() < 64; i += 4 * 97) {
+    uint32_t px;
+    std::memcpy(&px, &pixels[i], 4);
+    if (std::find(seen.begin(), seen.end(), px) == seen.end()) seen.push_back(px);
+  }
+  if (seen.size() < 16) {
+    error = "the frame is blank (" + std::to_string(seen.size()) + " colours)";
+    return false;
+  }
   if (!stbi_write_png(file.string().c_str(), w, h, 4, pixels.data(), w * 4)) {
     error = "cannot write " + file.string();
     return false;
