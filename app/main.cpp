@@ -1,5 +1,8 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -11,6 +14,7 @@
 #include "app/Window.h"
 #include "core/CatalogSummary.h"
 #include "game/Game.h"
+#include "game/Simulator.h"
 #include "platform/Format.h"
 
 namespace {
@@ -25,7 +29,11 @@ constexpr const char* kUsage =
     "  --screenshot FILE   draw one screen on SDL's offscreen driver and write it as a PNG\n"
     "  --screen NAME       the screen to shoot (its class name; see --list-screens)\n"
     "  --frames N          frames to run before the shot (default 90, at 60 frames a second)\n"
-    "  --list-screens      print the screens --screen knows\n";
+    "  --list-screens      print the screens --screen knows\n"
+    "  --simulate DURATION with --headless: run the game on a simulated clock for DURATION of game\n"
+    "                      time (90s, 30m, 24h, 14d) as fast as it goes, save, and print a report;\n"
+    "                      without --data-dir it works in a new temporary directory\n"
+    "  --nickname NAME     with --simulate: create the local profile as NAME when there is none\n";
 
 struct Options {
   core::GameOptions game;
@@ -34,6 +42,7 @@ struct Options {
   std::string screenshot;
   std::string screen = "MainMenuBehaviour";
   int frames = 90;
+  std::optional<double> simulate;  // seconds of game time
 };
 
 bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::string& error) {
@@ -79,6 +88,16 @@ bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::strin
         return false;
       }
       o.frames = *n;
+    } else if (a == "--simulate") {
+      if (!value(v)) return false;
+      o.simulate = game::ParseDuration(v);
+      if (!o.simulate) {
+        error = "--simulate needs a duration such as 90s, 30m, 24h or 14d, not \"" + std::string(v) + "\"";
+        return false;
+      }
+    } else if (a == "--nickname") {
+      if (!value(v)) return false;
+      o.game.newProfileNickname = std::string(v);
     } else if (a == "--list-screens") {
       o.listScreens = true;
     } else {
@@ -135,7 +154,30 @@ int Screenshot(Options& options) {
   return 0;
 }
 
+int Simulate(Options options) {
+  options.game.manualClock = true;
+  if (options.game.dataDir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "caseworks-sim-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      std::cerr << "game: cannot make a temporary directory: " << std::strerror(errno) << "\n";
+      return 1;
+    }
+    options.game.dataDir = pattern;
+  }
+  std::cout << "Simulating in " << options.game.dataDir.string() << "\n";
+  game::Game g(options.game);
+  if (auto failure = g.Start()) {
+    std::cerr << "game: cannot start: " << *failure << "\n";
+    return 1;
+  }
+  const auto report = game::Simulate(g, *options.simulate);
+  g.SaveMarketAndBots();
+  std::cout << report.Text();
+  return 0;
+}
+
 int Headless(const Options& options) {
+  if (options.simulate) return Simulate(options);
   game::Game g(options.game);
   if (auto failure = g.Start()) {
     std::cerr << "game: cannot start: " << *failure << "\n";

@@ -29,6 +29,9 @@ struct GameOptions {
   // The manual clock's wall-clock start; the real local now when empty.
   std::optional<platform::DateTime> startNow;
   std::string timeServerHost = "pool.ntp.org";
+  // When the saves hold no profile yet, start one with this nickname (the headless simulator's
+  // stand-in for the first-launch form). Empty: leave the profile as it is.
+  std::string newProfileNickname;
   // Where the game's log lines go; standard error when empty.
   std::function<void(const std::string&)> logLine;
 };

@@ -24,7 +24,7 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
   std::vector<StartupStep> steps;
   steps.push_back({"Loading the catalog", [this]() -> std::optional<std::string> {
                      if (auto error = core::LoadCatalog(ctx.resources, ctx.database)) return error;
-                     shell = std::make_unique<shell::Shell>(ctx, playerData, gameState.soundVolume, directory);
+                     shell = std::make_unique<shell::Shell>(ctx, playerData, gameState.soundVolume, directory, items, players);
                      players.showFirstLaunchWarning = [this] { shell->warning.InteractMessage(true); };
                      players.refreshPlayerPanel = [this] {
                        if (shell->auth.refreshPlayerPanel) shell->auth.refreshPlayerPanel();
@@ -32,6 +32,7 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      return std::nullopt;
                    }});
   steps.push_back({"Opening the market", [this]() -> std::optional<std::string> {
+                     if (playerData.nickname.empty()) playerData.nickname = ctx.options.newProfileNickname;
                      marketplaceSave.Load();
                      return operations::LoadOperations(ctx.resources, operationsList);
                    }});

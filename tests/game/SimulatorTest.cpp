@@ -1,0 +1,69 @@
+#include "game/Simulator.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace game {
+namespace {
+
+TEST(SimulatorTest, DurationsReadAsPlayersWriteThem) {
+  const struct {
+    const char* text;
+    std::optional<double> seconds;
+  } cases[] = {{"90s", 90},   {"30m", 1800}, {"24h", 86400}, {"14d", 14 * 86400.0}, {"1.5h", 5400},
+               {"45", 45},    {"", {}},      {"h", {}},      {"-3m", {}},            {"12x", {}}};
+  for (const auto& c : cases) EXPECT_EQ(ParseDuration(c.text), c.seconds) << c.text;
+}
+
+core::GameOptions Options(const std::string& dir) {
+  core::GameOptions o;
+  o.assetsDir = std::string(GAME_FIXTURES_DIR) + "/items";
+  o.dataDir = dir;
+  o.manualClock = true;
+  o.seeded = true;
+  o.seed = 77;
+  o.startNow = platform::DateTime::FromParts(2026, 12, 23, 9, 0, 0);
+  o.newProfileNickname = "Tester";
+  return o;
+}
+
+TEST(SimulatorTest, SameSeedSameGameAndTheNextStartPicksUpTheSaves) {
+  const std::string base = std::string(GAME_TEST_BINARY_DIR) + "/sim-" + std::to_string(::getpid());
+  std::filesystem::remove_all(base);
+  SimulationReport reports[2];
+  for (int run = 0; run < 2; ++run) {
+    Game g(Options(base + "/" + std::to_string(run)));
+    ASSERT_EQ(g.Start(), std::nullopt);
+    reports[run] = Simulate(g, 6 * 3600.0);
+    g.SaveMarketAndBots();
+  }
+  const auto& a = reports[0];
+  const auto& b = reports[1];
+  EXPECT_EQ(a.players, 200u);
+  EXPECT_GT(a.marketActions, 200u * 6 * 3600 / 240);
+  EXPECT_EQ(a.itemsHeld, b.itemsHeld);
+  EXPECT_EQ(a.lotsListed, b.lotsListed);
+  EXPECT_EQ(a.listings, b.listings);
+  EXPECT_EQ(a.sales, b.sales);
+  EXPECT_EQ(a.marketActions, b.marketActions);
+  EXPECT_EQ(a.moneyInCirculation, b.moneyInCirculation);
+  EXPECT_EQ(a.priceHistories, b.priceHistories);
+
+  // A later start finds the bots again and creates none; they catch up on the time away.
+  auto later = Options(base + "/0");
+  later.startNow = platform::DateTime::FromParts(2026, 12, 23, 19, 0, 0);
+  Game g(later);
+  ASSERT_EQ(g.Start(), std::nullopt);
+  const auto after = Measure(g);
+  EXPECT_EQ(after.players, 200u);
+  EXPECT_EQ(g.players.Find("Tester")->isPlayer, true);
+  // Four hours away at one action per 60 to 240 s: 60 to 240 actions each on top of the one
+  // every new bot makes, but no new bot.
+  EXPECT_GE(after.marketActions, 199u * 60);
+  std::filesystem::remove_all(base);
+}
+
+}  // namespace
+}  // namespace game
