@@ -86,6 +86,7 @@ void FrontEnd::DrawFrame() {
     DrawMainMenu();
     if (overlay) overlay(*this);
     DrawAuthForm();
+    DrawInspection();
     DrawWarning();
     DrawNotifications();
   }
@@ -149,19 +150,8 @@ void FrontEnd::DrawHome(ImVec2 min, ImVec2 max) {
   const std::string level = platform::Format("Profile level {0}", profile.rank[1]);
   dl->AddText(window.bold, window.bold->FontSize, Add(min, {30, 170}), Painter::Color(kGold), level.c_str());
 
-  // The world at a glance.
-  const ImVec2 sMin{cardMax.x + 20, min.y}, sMax{max.x, min.y + 220};
-  Painter::Panel(dl, sMin, sMax, kCard, 14);
-  dl->AddText(window.bold, window.bold->FontSize, Add(sMin, {24, 20}), Painter::Color(kWhite), "Right now");
-  const size_t lots = game.marketplace.MarketItems.Size();
-  const std::string lines[] = {
-      platform::Format("{0} players online", static_cast<int64_t>(game.players.playerList().size())),
-      platform::Format("{0} items on the Market", static_cast<int64_t>(lots)),
-      platform::Format("{0} items in your inventory", static_cast<int64_t>(profile.items.size())),
-  };
-  for (int i = 0; i < 3; ++i)
-    dl->AddText(window.regular, window.regular->FontSize, Add(sMin, {24, 60.0f + i * 34}), Painter::Color(kMuted),
-                lines[i].c_str());
+  // The player panel.
+  DrawPlayerPanel({cardMax.x + 20, min.y}, {max.x, min.y + 220});
 
   // The newest items on the market, as small cards.
   const ImVec2 lMin{min.x, min.y + 240};
@@ -243,6 +233,8 @@ void FrontEnd::DrawMainMenu() {
   const std::string panel = game.shell->mainMenu.menus.Current();
   if (panel == "HomePanel") {
     DrawHome(min, max);
+  } else if (panel == "InventoryPanel") {
+    DrawPlayersInspector();
   } else if (panel == "CasinoPanel") {
     DrawCasino(min, max);
   } else {
@@ -361,6 +353,188 @@ void FrontEnd::DrawWarning() {
   ImGui::PopTextWrapPos();
   ImGui::SetCursorPosY(box.y - 64);
   painter.Button(warning.continueButton, {-1, 44}, "continue");
+  ImGui::End();
+}
+
+void FrontEnd::DrawPlayerPanel(ImVec2 min, ImVec2 max) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  auto& p = game.shell->playerPanel;
+  Painter::Panel(dl, min, max, kCard, 14);
+  painter.Image(dl, p.Avatar, Add(min, {20, 20}), Add(min, {100, 100}));
+  dl->AddText(window.bold, window.bold->FontSize, Add(min, {116, 24}), Painter::Color(kWhite), p.Name.text.c_str());
+  painter.Image(dl, p.RankImage, Add(min, {116, 50}), Add(min, {156, 90}));
+  dl->AddText(window.regular, window.regular->FontSize, Add(min, {164, 60}), Painter::Color(kGold), p.Rank.text.c_str());
+  const ImVec2 bar = Add(min, {20, 116});
+  const float barW = max.x - min.x - 40;
+  dl->AddRectFilled(bar, Add(bar, {barW, 10}), IM_COL32(50, 54, 66, 255), 5);
+  dl->AddRectFilled(bar, Add(bar, {std::max(10.0f, barW * p.RankSlider.Fraction()), 10}), Painter::Color(kGold), 5);
+  const std::string xp = platform::Format("{0} / {1} XP", static_cast<int64_t>(p.RankSlider.Value()),
+                                          static_cast<int64_t>(p.RankSlider.maxValue));
+  dl->AddText(window.small, window.small->FontSize, Add(bar, {0, 16}), Painter::Color(kMuted), xp.c_str());
+  painter.Image(dl, p.SkillGroupImage, Add(min, {20, 156}), Add(min, {120, 196}));
+  dl->AddText(window.regular, window.regular->FontSize, Add(min, {130, 166}), Painter::Color(kWhite),
+              p.SkillGroup.text.c_str());
+  float mx = max.x - 24 - 44;
+  for (const auto& medal : p.MedalsContent) {
+    painter.Image(dl, medal, {mx, min.y + 156}, {mx + 44, min.y + 200});
+    mx -= 50;
+  }
+  if (p.GetServiceButton.visible) {
+    ImGui::SetCursorScreenPos({max.x - 200, min.y + 20});
+    painter.Button(p.GetServiceButton, {180, 36}, "service");
+  }
+}
+
+void FrontEnd::DrawTile(ImDrawList* dl, const inventory::ItemBehaviour& tile, ImVec2 min, ImVec2 max) {
+  platform::ui::Image bg = tile.itemRarity;
+  bg.preserveAspect = false;
+  painter.Image(dl, bg, min, max);
+  const float w = max.x - min.x;
+  const float k = w / 200.0f;  // the tile's units to pixels
+  const ImVec2 picMin{min.x + (w - tile.itemImage.size.x * k * 0.9f) / 2, min.y + 8};
+  const ImVec2 picMax{picMin.x + tile.itemImage.size.x * k * 0.9f, picMin.y + tile.itemImage.size.y * k * 0.62f};
+  painter.Image(dl, tile.itemImage, picMin, picMax);
+  if (tile.itemScratches.visible) {
+    platform::ui::Image s = tile.itemScratches;
+    s.preserveAspect = false;
+    painter.Image(dl, s, picMin, picMax, 0.6f);
+  }
+  if (tile.glare.visible) painter.Image(dl, tile.glare, Add(min, {w / 2 - 30 + tile.glare.position.x * 0.3f, 20}),
+                                        Add(min, {w / 2 + 30 + tile.glare.position.x * 0.3f, 80}));
+  float sx = min.x + 6;
+  for (const auto& st : tile.stickers) {
+    painter.Image(dl, st, {sx, picMax.y - 26}, {sx + 24, picMax.y - 2});
+    sx += 26;
+  }
+  if (tile.CTEquip.visible) dl->AddText(window.small, window.small->FontSize, Add(min, {w - 26, 4}), IM_COL32(140, 170, 230, 255), "CT");
+  if (tile.TEquip.visible) dl->AddText(window.small, window.small->FontSize, Add(min, {w - 16, 18}), IM_COL32(230, 200, 120, 255), "T");
+  painter.Text(dl, tile.itemName, {min.x + 4, max.y - 48}, {max.x - 4, max.y - 6}, window.small);
+}
+
+void FrontEnd::DrawPlayersInspector() {
+  auto& insp = game.shell->playersInspector;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const ImVec2 min{24, 96}, max{size.x - 24, size.y - 24};
+  Painter::Panel(dl, min, max, kCard, 14);
+  ImGui::SetCursorScreenPos(Add(min, {24, 20}));
+  ImGui::SetNextItemWidth(320);
+  const auto* sel = insp.playerList.Selected();
+  if (ImGui::BeginCombo("##players", sel ? sel->text.c_str() : "")) {
+    for (size_t i = 0; i < insp.playerList.options.size(); ++i) {
+      if (ImGui::Selectable(insp.playerList.options[i].text.c_str(), static_cast<int>(i) == insp.playerList.Value()))
+        insp.playerList.SetValue(static_cast<int>(i));
+    }
+    ImGui::EndCombo();
+  }
+  painter.Image(dl, insp.PlayerAvatar, Add(min, {370, 12}), Add(min, {426, 68}));
+  dl->AddText(window.bold, window.bold->FontSize, Add(min, {440, 18}), Painter::Color(kWhite), insp.PlayerName.text.c_str());
+  dl->AddText(window.bold, window.bold->FontSize, Add(min, {440, 42}), Painter::Color(kGold), insp.PlayerBalance.text.c_str());
+  const float tile = 168, gap = 14;
+  const int perRow = std::max(1, static_cast<int>((max.x - min.x - 48 + gap) / (tile + gap)));
+  int i = 0;
+  for (const auto& t : insp.ItemsContent) {
+    const ImVec2 at{min.x + 24 + (i % perRow) * (tile + gap), min.y + 90 + (i / perRow) * (tile + gap)};
+    if (at.y + tile > max.y) break;
+    DrawTile(dl, *t, at, Add(at, {tile, tile}));
+    ++i;
+  }
+}
+
+void FrontEnd::DrawPreviews(const std::vector<inventory::ItemPreviewBehaviour*>& previews) {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  dl->AddRectFilled({0, 0}, size, IM_COL32(0, 0, 0, 170));
+  const char* title = "New items";
+  dl->AddText(window.large, window.large->FontSize, {48, 110}, Painter::Color(kWhite), title);
+  const float w = 220, h = 275, gap = 24;
+  float x = (size.x - (w * previews.size() + gap * (previews.size() - 1))) / 2;
+  for (const auto* p : previews) {
+    const ImVec2 a{x, 190}, b{x + w, 190 + h};
+    platform::ui::Image frame = p->itemRarity;
+    frame.preserveAspect = false;
+    painter.Image(dl, frame, a, b);
+    painter.Image(dl, p->itemImage, Add(a, {14, 30}), {b.x - 14, a.y + 180});
+    if (p->itemScratches.visible) {
+      platform::ui::Image s = p->itemScratches;
+      s.preserveAspect = false;
+      painter.Image(dl, s, Add(a, {14, 30}), {b.x - 14, a.y + 180}, 0.6f);
+    }
+    if (p->operationIcon.visible) painter.Image(dl, p->operationIcon, Add(a, {10, 10}), Add(a, {50, 50}));
+    platform::ui::Text name = p->itemName;
+    painter.Text(dl, name, {a.x + 8, b.y - 62}, {b.x - 8, b.y - 8}, window.bold);
+    x += w + gap;
+  }
+}
+
+void FrontEnd::DrawInspection() {
+  auto& ins = game.shell->inspection;
+  if (!ins.screen.visible) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos({0, 0});
+  ImGui::SetNextWindowSize(size);
+  ImGui::Begin("##inspect", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  platform::ui::Image bg = ins.ItemRarity;
+  bg.preserveAspect = false;
+  painter.Image(dl, bg, {0, 0}, size);
+  const ImVec2 ts = window.large->CalcTextSizeA(window.large->FontSize, 1e9f, 0, ins.ItemName.text.c_str());
+  dl->AddText(window.large, window.large->FontSize, {(size.x - ts.x) / 2, 36}, Painter::Color(kWhite),
+              ins.ItemName.text.c_str());
+  // The picture in the 935 by 665 units of the screen, scaled to the window.
+  const float k = std::min((size.x - 380) / 935.0f, (size.y - 200) / 665.0f);
+  const ImVec2 c{size.x / 2 - 80, size.y / 2};
+  const ImVec2 picMin{c.x - ins.ItemImage.size.x * k / 2, c.y - ins.ItemImage.size.y * k / 2};
+  const ImVec2 picMax{c.x + ins.ItemImage.size.x * k / 2, c.y + ins.ItemImage.size.y * k / 2};
+  painter.Image(dl, ins.ItemImage, picMin, picMax);
+  if (ins.itemScratches.visible) {
+    platform::ui::Image s = ins.itemScratches;
+    s.preserveAspect = false;
+    painter.Image(dl, s, picMin, picMax, 0.6f);
+  }
+  float sx = picMin.x;
+  for (const auto& st : ins.stickers) {
+    painter.Image(dl, st, {sx, picMax.y - 70}, {sx + 64, picMax.y - 6});
+    sx += 70;
+  }
+  // Side column: stats and collection.
+  const ImVec2 col{size.x - 340, 110};
+  ImGui::SetCursorScreenPos(col);
+  if (ins.InspectStatsButton.visible) painter.Button(ins.InspectStatsButton, {150, 40}, "stats");
+  if (ins.colButton.visible) {
+    ImGui::SameLine();
+    if (ImGui::Button("Collection##col", {150, 40})) ins.colButton.Click();
+  }
+  float y = col.y + 60;
+  if (ins.ItemStatsMenu.visible) {
+    Painter::Panel(dl, {col.x, y}, {col.x + 310, y + 20 + 28.0f * ins.statRows.size()}, {0, 0, 0, 0.45f});
+    for (const auto& row : ins.statRows) {
+      dl->AddText(window.regular, window.regular->FontSize, {col.x + 14, y + 12}, Painter::Color(kWhite), row.text.c_str());
+      y += 28;
+    }
+    y += 36;
+  }
+  if (ins.CollectionMenu.visible) {
+    const float h = 150 + 24.0f * ins.collectionRows.size();
+    Painter::Panel(dl, {col.x, y}, {col.x + 310, std::min(size.y - 90, y + h)}, {0, 0, 0, 0.55f});
+    painter.Image(dl, ins.colImage, {col.x + 12, y + 12}, {col.x + 60, y + 60});
+    dl->AddText(window.bold, window.bold->FontSize, {col.x + 70, y + 14}, Painter::Color(kWhite), ins.colName.text.c_str());
+    dl->AddText(window.small, window.small->FontSize, {col.x + 70, y + 38}, Painter::Color(ins.colRarityImage.color),
+                ins.colRarity.text.c_str());
+    float ry = y + 70;
+    for (const auto* t : {&ins.colTeam, &ins.colType, &ins.colExterior}) {
+      dl->AddText(window.small, window.small->FontSize, {col.x + 14, ry}, Painter::Color(kMuted), t->text.c_str());
+      ry += 20;
+    }
+    ry += 6;
+    for (const auto& row : ins.collectionRows) {
+      if (ry > size.y - 110) break;
+      painter.RichText(dl, row.bold ? "<b>" + row.text + "</b>" : row.text, {col.x + 14, ry}, row.color, window.small);
+      ry += 22;
+    }
+  }
+  ImGui::SetCursorScreenPos({(size.x - 220) / 2, size.y - 76});
+  if (ImGui::Button((ins.ButtonText.text + "##close").c_str(), {220, 48})) ins.CloseInspectMenu();
   ImGui::End();
 }
 

@@ -39,6 +39,11 @@ class FrontEnd {
   void DrawNotifications();
   void DrawAuthForm();
   void DrawWarning();
+  void DrawInspection();
+  void DrawPlayersInspector();
+  void DrawPreviews(const std::vector<inventory::ItemPreviewBehaviour*>& previews);
+  void DrawTile(ImDrawList* dl, const inventory::ItemBehaviour& tile, ImVec2 min, ImVec2 max);
+  void DrawPlayerPanel(ImVec2 min, ImVec2 max);
 
  private:
   void DrawTopBar(ImDrawList* dl, ImVec2 size);

@@ -17,6 +17,7 @@ void MakeDemoProfile(game::Game& game) {
   if (auto knife = game.items.GenerateRandomKnife()) p.items.push_back(*knife);
   game.shell->auth.form.visible = false;
   game.shell->warning.InteractMessage(false);
+  game.shell->playerPanel.UpdateInfo();
 }
 
 const std::vector<ScreenShot>& ScreenShots() {
@@ -53,6 +54,74 @@ const std::vector<ScreenShot>& ScreenShots() {
        [](FrontEnd& f) {
          MakeDemoProfile(f.game);
          f.game.shell->mainMenu.EnterServicesMenu();
+       }},
+      {"PlayersInspectorBehaviour", "a player's items as tiles, rarest first",
+       [](FrontEnd& f) {
+         MakeDemoProfile(f.game);
+         f.game.shell->mainMenu.EnterToMenu("InventoryPanel");
+         auto& insp = f.game.shell->playersInspector;
+         insp.Fill();
+         for (size_t i = 0; i < insp.playerList.options.size(); ++i)
+           if (insp.playerList.options[i].text == f.game.playerData.nickname) insp.playerList.SetValueWithoutNotify(static_cast<int>(i));
+         insp.UpdateInfo();
+       }},
+      {"ItemBehaviour", "item tiles: wear, stickers, equipped markers and a golden rare item",
+       [](FrontEnd& f) {
+         MakeDemoProfile(f.game);
+         auto& items = f.game.playerData.items;
+         if (!items.empty()) {
+           items[0]->AddStat(core::StatOptions::Equipped, "CT:T");
+           items[0]->AddStat(core::StatOptions::Sticker, "2001");
+           items[0]->AddStat(core::StatOptions::Sticker, "2105");
+         }
+         f.game.shell->mainMenu.EnterToMenu("InventoryPanel");
+         auto& insp = f.game.shell->playersInspector;
+         insp.Fill();
+         for (size_t i = 0; i < insp.playerList.options.size(); ++i)
+           if (insp.playerList.options[i].text == f.game.playerData.nickname) insp.playerList.SetValueWithoutNotify(static_cast<int>(i));
+         insp.UpdateInfo();
+         for (auto& tile : insp.ItemsContent) {
+           if (tile->item && (f.game.items.GetItemType(*tile->item) == core::ItemType::Knife ||
+                              f.game.items.GetItemType(*tile->item) == core::ItemType::Gloves)) {
+             tile->EnableGlare = true;
+             tile->ShowDetails = {false, true, true};
+             tile->UpdateInfo();
+           }
+         }
+       }},
+      {"ItemInspectionBehaviour", "a weapon inspected, with its stats and collection panels",
+       [](FrontEnd& f) {
+         MakeDemoProfile(f.game);
+         core::ItemPtr weapon;
+         for (const auto& it : f.game.playerData.items)
+           if (f.game.items.GetItemType(*it) == core::ItemType::Weapon) weapon = it;
+         if (!weapon) return;
+         weapon->AddStat(core::StatOptions::Sticker, "2003");
+         auto& ins = f.game.shell->inspection;
+         ins.InspectItem(weapon, false);
+         ins.InspectStatsMenu();
+         ins.InspectCollectionInfo();
+       }},
+      {"ItemPreviewBehaviour", "the new-item cards", [](FrontEnd& f) {
+         MakeDemoProfile(f.game);
+         static_cast<void>(f);
+         auto& items = f.game.playerData.items;
+         auto& p = f.game.shell->preview;
+         if (items.empty()) return;
+         p.item = items.back();
+         p.item->AddStat(core::StatOptions::isNew);
+         p.UpdateInfo();
+         f.overlay = [](FrontEnd& fe) { fe.DrawPreviews({&fe.game.shell->preview}); };
+       }},
+      {"PlayerPanelBehaviour", "the player panel on the home screen, levelled up",
+       [](FrontEnd& f) {
+         MakeDemoProfile(f.game);
+         f.game.playerData.rank = {4120, 12};
+         f.game.playerData.competitiveWins = 14;
+         f.game.playerData.skillXP = 2300;
+         f.game.shell->playerPanel.GetServiceMedal();
+         f.game.playerData.rank = {4120, 12};
+         f.game.shell->playerPanel.UpdateInfo();
        }},
       {"LoadingScreen", "the loading screen half-way through start-up",
        [](FrontEnd& f) {

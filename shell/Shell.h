@@ -9,6 +9,8 @@
 #include "shell/Menus.h"
 #include "shell/NotificationsBehaviour.h"
 #include "shell/PlayerDirectory.h"
+#include "shell/PlayerPanelBehaviour.h"
+#include "inventory/ItemInspectionBehaviour.h"
 
 namespace shell {
 
@@ -16,12 +18,20 @@ namespace shell {
 // menus. Owned by the game; the window only draws it.
 class Shell {
  public:
-  Shell(core::GameContext& ctx, core::Data& profile, float& soundVolume, PlayerDirectory& directory)
+  Shell(core::GameContext& ctx, core::Data& profile, float& soundVolume, PlayerDirectory& directory,
+        items::ItemsManager& items, market::PlayersInstructor& players)
       : audio(ctx.database.sounds, ctx.resources, mixer, soundVolume),
         notifications(ctx),
         auth(ctx.database, LocalProfileRef{&profile.nickname, &profile.avatarID}, directory, audio),
-        services(mainMenu.servicesMenu) {
+        services(mainMenu.servicesMenu),
+        itemViews{ctx.database, items, ctx.resources, ctx.scheduler, ctx.random},
+        inspection(itemViews, audio),
+        preview(itemViews),
+        playerPanel(ctx, items, players, profile),
+        playersInspector(itemViews, players) {
     mixer.SetVolume(soundVolume);
+    auth.refreshPlayerPanel = [this] { playerPanel.UpdateInfo(); };
+    inspection.localItems = [&profile]() -> const core::ItemList& { return profile.items; };
   }
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
@@ -29,6 +39,8 @@ class Shell {
   // The first frame of the shell's screens.
   void Start() {
     notifications.Start();
+    playersInspector.Fill();
+    playerPanel.UpdateInfo();
     auth.Build();
     if (auth.form.visible) auth.OnShow();
   }
@@ -41,6 +53,11 @@ class Shell {
   MainMenuBehaviour mainMenu;
   CasinoMenuBehaviour casinoMenu;
   ServicesMenuBehaviour services;
+  inventory::ItemViewServices itemViews;
+  inventory::ItemInspectionBehaviour inspection;
+  inventory::ItemPreviewBehaviour preview;
+  PlayerPanelBehaviour playerPanel;
+  PlayersInspectorBehaviour playersInspector;
 };
 
 }  // namespace shell
