@@ -1,6 +1,7 @@
 #include "market/PlayersInstructor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "market/BotsBehaviour.h"
@@ -351,16 +352,30 @@ void PlayersInstructor::CreatePopulation(std::vector<core::Data> savedBots) {
 }
 
 void PlayersInstructor::StartBots() {
-  startup_ = {0, bots_.size()};
-  for (auto& p : playerList_) {
+  while (!StartBotsStep(SIZE_MAX)) {
+  }
+}
+
+bool PlayersInstructor::StartBotsStep(size_t actions) {
+  if (nextBot_ == 0 && catchUpLeft_ < 0) startup_ = {0, bots_.size()};
+  size_t spent = 0;
+  for (; nextBot_ < playerList_.size(); ++nextBot_) {
+    Player& p = playerList_[nextBot_];
     if (p.isPlayer || !p._botData) continue;
     BotsBehaviour& bot = *p._botData;
-    if (botActivityRoutine) bot.routines.Start(botActivityRoutine(bot));
-    bot.routines.Start(bot.MarketInteractions());
-    const int n = bot.CatchUpCount();
-    for (int k = 0; k < n; ++k) bot.MarketAction();
+    if (catchUpLeft_ < 0) {
+      if (botActivityRoutine) bot.routines.Start(botActivityRoutine(bot));
+      bot.routines.Start(bot.MarketInteractions());
+      catchUpLeft_ = bot.CatchUpCount();
+    }
+    for (; catchUpLeft_ > 0; --catchUpLeft_, ++spent) {
+      if (spent >= actions) return false;
+      bot.MarketAction();
+    }
+    catchUpLeft_ = -1;
     ++startup_.done;
   }
+  return true;
 }
 
 }  // namespace market

@@ -79,6 +79,9 @@ class PlayersInstructor {
   // The first frame of every bot: its routines start and its catch-up runs. Progress goes from 0
   // to total through StartupProgress().
   void StartBots();
+  // The same in slices, so a loading screen can draw between them: runs about `actions` market
+  // actions of catch-up and returns whether every bot has started.
+  bool StartBotsStep(size_t actions);
   struct Progress {
     size_t done = 0, total = 0;
   };
@@ -118,6 +121,8 @@ class PlayersInstructor {
   std::unordered_map<std::string, size_t> firstByName_;
   std::vector<std::unique_ptr<BotsBehaviour>> bots_;
   Progress startup_;
+  size_t nextBot_ = 0;       // registry position of the next bot to start
+  int catchUpLeft_ = -1;     // catch-up actions left for the bot at nextBot_, -1: not started
 };
 
 }  // namespace market

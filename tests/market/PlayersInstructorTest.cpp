@@ -229,3 +229,49 @@ TEST_F(PlayersInstructorTest, ABotNeverBuysItsOwnLot) {
 
 }  // namespace
 }  // namespace market
+
+namespace market {
+namespace {
+
+// Two identical worlds: one starts its bots at once, the other in small slices.
+TEST(BotStartupTest, SlicedCatchUpMatchesTheOneShotStartAndReportsProgress) {
+  struct World : MarketFixture {
+    void TestBody() override {}
+  };
+  World once, sliced;
+  for (World* w : {&once, &sliced}) {
+    w->local.nickname = "Me";
+    w->players.botsCount = 0;
+    std::vector<core::Data> saved;
+    for (int i = 0; i < 5; ++i) {
+      auto d = core::Data::Create(w->ctx.Now().AddSeconds(-3600.0 * (i + 1)));
+      d.nickname = "Bot" + std::to_string(i);
+      for (int k = 0; k < 6; ++k) d.items.push_back(w->Weapon());
+      saved.push_back(std::move(d));
+    }
+    w->players.CreatePopulation(std::move(saved));
+  }
+  once.players.StartBots();
+  size_t slices = 0, lastDone = 0;
+  while (!sliced.players.StartBotsStep(7)) {
+    ++slices;
+    const auto p = sliced.players.StartupProgress();
+    EXPECT_EQ(p.total, 5u);
+    EXPECT_GE(p.done, lastDone);
+    lastDone = p.done;
+  }
+  EXPECT_GT(slices, 5u);
+  EXPECT_EQ(sliced.players.StartupProgress().done, 5u);
+  EXPECT_EQ(once.marketplace.MarketItems.Size(), sliced.marketplace.MarketItems.Size());
+  EXPECT_EQ(once.marketplace.soldCount, sliced.marketplace.soldCount);
+  for (int i = 0; i < 5; ++i) {
+    const std::string n = "Bot" + std::to_string(i);
+    EXPECT_EQ(once.players.ReturnProfile(n).items.size(), sliced.players.ReturnProfile(n).items.size());
+    EXPECT_EQ(once.players.ReturnProfile(n).dollars, sliced.players.ReturnProfile(n).dollars);
+  }
+  EXPECT_EQ(once.ctx.scheduler.RunningCount(), 5u);
+  EXPECT_EQ(sliced.ctx.scheduler.RunningCount(), 5u);
+}
+
+}  // namespace
+}  // namespace market
