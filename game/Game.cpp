@@ -1,6 +1,8 @@
 #include "game/Game.h"
 
 #include "core/CatalogLoader.h"
+#include "core/CrashHandler.h"
+#include "game/QuitSave.h"
 
 namespace game {
 
@@ -23,7 +25,9 @@ void Game::SaveMarketAndBots() {
 std::vector<Game::StartupStep> Game::StartupSteps() {
   std::vector<StartupStep> steps;
   steps.push_back({"Loading the catalog", [this]() -> std::optional<std::string> {
+                     // DataSystem.Load: the catalog, then the profile.
                      if (auto error = core::LoadCatalog(ctx.resources, ctx.database)) return error;
+                     dataSystem.LoadProfile();
                      shell = std::make_unique<shell::Shell>(ctx, playerData, gameState.soundVolume, directory, items, players);
                      players.showFirstLaunchWarning = [this] { shell->warning.InteractMessage(true); };
                      players.refreshPlayerPanel = [this] {
@@ -34,7 +38,10 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
   steps.push_back({"Opening the market", [this]() -> std::optional<std::string> {
                      if (playerData.nickname.empty()) playerData.nickname = ctx.options.newProfileNickname;
                      marketplaceSave.Load();
-                     return operations::LoadOperations(ctx.resources, operationsList);
+                     if (auto error = operations::LoadOperations(ctx.resources, operationsList)) return error;
+                     gameStateSystem.LoadSecondaryData();
+                     CheckAppServices();
+                     return std::nullopt;
                    }});
   steps.push_back({"Meeting the other players", [this]() -> std::optional<std::string> {
                      players.CreatePopulation(botsSave.Load());
@@ -55,6 +62,57 @@ std::optional<std::string> Game::Start() {
   return std::nullopt;
 }
 
-void Game::Frame() { ctx.scheduler.RunDue(); }
+void Game::CheckAppServices() {
+  if (const auto status = core::CheckAppServices(ctx.dataDir)) {
+    ctx.Log(core::AppServicesFailureLine(*status));
+    return;
+  }
+  if (onAppServicesReady) onAppServicesReady();
+}
+
+void Game::Frame() {
+  if (!firstFrameDone_) {
+    firstFrameDone_ = true;
+    targetFrameRate_ = kTargetFrameRate;
+    routines_.Start(ReleaseUnusedAssets());
+    quitHandlerRegistered_ = true;
+  }
+  ctx.scheduler.RunDue();
+}
+
+platform::Routine Game::ReleaseUnusedAssets() {
+  for (;;) {
+    co_await platform::Seconds{60};
+    if (unloadUnusedAssets) unloadUnusedAssets();
+    ctx.Log("Unused Assets has been unloaded!");
+  }
+}
+
+void Game::SaveAll() {
+  dataSystem.Save();
+  SaveMarketAndBots();
+  gameStateSystem.SaveSecondaryData();
+}
+
+void Game::Quit() {
+  if (quitHandlerRegistered_) QuitSave();
+}
+
+void Game::QuitSave() {
+  QuitSettlement settle{jackpot,
+                        crash,
+                        matchmaking,
+                        gameState,
+                        playerData.nickname,
+                        ctx.Now(),
+                        [this](const core::ItemList& items, const std::string& nickname) {
+                          players.AddItems(items, nickname);
+                        },
+                        [this](const core::ItemPtr& drop, const std::string& nickname) {
+                          players.GetMatchDrop(drop, nickname);
+                        }};
+  SettleBeforeQuit(settle);
+  SaveAll();
+}
 
 }  // namespace game

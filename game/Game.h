@@ -6,12 +6,17 @@
 #include <vector>
 
 #include "core/Data.h"
+#include "core/DataSystem.h"
 #include "core/GameContext.h"
 #include "core/GameStateData.h"
+#include "core/GameStateSystem.h"
+#include "games/CrashData.h"
+#include "games/JackpotData.h"
 #include "items/ItemsManager.h"
 #include "market/Marketplace.h"
 #include "market/MarketplaceSave.h"
 #include "market/PlayersInstructor.h"
+#include "match/MatchData.h"
 #include "operations/MissionGenerator.h"
 #include "operations/OperationData.h"
 #include "shell/RegistryDirectory.h"
@@ -42,8 +47,23 @@ class Game {
   // The running operation's catalog entry, or null.
   const operations::OperationData* RunningOperation() const;
 
-  // One frame of the loop: every routine that is due resumes.
+  // One frame of the loop: every routine that is due resumes. The first frame also asks for the
+  // target frame rate, starts releasing unused assets every minute and registers the quit handler.
   void Frame();
+  static constexpr int kTargetFrameRate = 300;
+  // The frame rate the loop should aim at; 0 until the first frame.
+  int TargetFrameRate() const { return targetFrameRate_; }
+
+  // The app goes to the background or comes back (window minimised or restored, focus lost or
+  // regained): everything is saved, nothing settled.
+  void Pause() { SaveAll(); }
+  void Resume() { SaveAll(); }
+  // The app is about to quit: runs QuitSave once the quit handler is registered (first frame).
+  void Quit();
+  // Settles what is in play so that no item is lost, then saves everything.
+  void QuitSave();
+  // The five save files, in the order profile, market lots and prices, bots, game state.
+  void SaveAll();
   // Manual clock only: moves game time on, running every routine due on the way.
   void Advance(double seconds) { ctx.Advance(seconds); }
 
@@ -59,6 +79,26 @@ class Game {
   operations::MissionGenerator missionGenerator{ctx.database, items, ctx.random};
   shell::RegistryDirectory directory{players};
   std::unique_ptr<shell::Shell> shell;  // made once the catalog is in
+  core::DataSystem dataSystem{ctx, playerData};
+  core::GameStateSystem gameStateSystem{ctx, gameState};
+  // What the quit handler settles; the games and the match fill them in.
+  games::JackpotData jackpot;
+  games::CrashData crash;
+  match::MatchData matchmaking;
+  // Set by the front end: releases the pictures and sounds it no longer uses.
+  std::function<void()> unloadUnusedAssets;
+  // Set by the app: called when the start-up check finds the data directory usable (the app then
+  // arms its crash handler there).
+  std::function<void()> onAppServicesReady;
+
+ private:
+  platform::Routine ReleaseUnusedAssets();
+  void CheckAppServices();
+
+  int targetFrameRate_ = 0;
+  bool firstFrameDone_ = false;
+  bool quitHandlerRegistered_ = false;
+  platform::RoutineGroup routines_{ctx.scheduler};
 };
 
 }  // namespace game
