@@ -1,0 +1,113 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/DBItem.h"
+#include "core/Data.h"
+#include "core/GameContext.h"
+#include "core/Item.h"
+#include "inventory/ItemBehaviour.h"
+#include "inventory/ItemInspectionBehaviour.h"
+#include "items/ItemsManager.h"
+#include "platform/Tween.h"
+#include "platform/ui/Widgets.h"
+
+namespace containers {
+
+// One tile of the opening screen: the shared item tile with a root that the screen moves and fades.
+struct OpeningTile {
+  explicit OpeningTile(inventory::ItemViewServices services) : tile(services) { tile.AllowOptions = false; }
+  platform::ui::Widget root;
+  inventory::ItemBehaviour tile;
+};
+
+// Where the roll strip's tiles sit, in strip units. The strip starts at x = 0 and the roll moves
+// it left; the marker stays put. The pitch is chosen so that every stop of the roll leaves the
+// winning tile under the marker.
+struct RollGeometry {
+  float tilePitch = 217;     // from one tile's left edge to the next
+  float tileWidth = 200;     // the rest of the pitch is the gap
+  float markerOffset = 500;  // the marker's distance from the strip's origin when x = 0
+  float viewWidth = 1000;    // the visible window; the marker is at its middle
+
+  // The index of the tile whose face is under the marker with the strip at x, or -1 for a gap.
+  int TileUnderMarker(float x) const;
+};
+
+// The screen that opens a container: its inspection view (what is inside, which key it needs) and
+// the roll that lands on the won item. The outcome is drawn when the screen is shown; the
+// container, the key and the won item change hands the moment the player opens it.
+class OpeningMenuBehaviour {
+ public:
+  static constexpr int kRollTiles = 30;
+  static constexpr int kWinningTile = 28;  // the 29th
+  static constexpr double kRollSeconds = 7;
+  static constexpr double kTickingSeconds = 5;
+  static constexpr int kStopFrom = -5750, kStopTo = -5601;
+  static constexpr RollGeometry kRoll{};
+
+  OpeningMenuBehaviour(core::GameContext& ctx, items::ItemsManager& items, core::Data& profile,
+                       inventory::ItemViewServices services, inventory::ItemInspectionBehaviour& inspection);
+  ~OpeningMenuBehaviour();
+  OpeningMenuBehaviour(const OpeningMenuBehaviour&) = delete;
+  OpeningMenuBehaviour& operator=(const OpeningMenuBehaviour&) = delete;
+
+  platform::ui::Panel screen;
+  core::ItemPtr selectedContainer;
+  core::ItemPtr selectedKey;
+  std::vector<const core::DBItem*> CollectionItems;
+  platform::ui::Panel InspectionPanel, RollPanel;
+  platform::ui::Text inspectionTitle;
+  platform::ui::Text ReminderText;
+  platform::ui::Button OpenButton;
+  platform::ui::Button CloseButton;
+  platform::ui::ScrollList<OpeningTile> InspectionTiles;
+  platform::ui::ScrollList<OpeningTile> ContentTiles;
+  platform::ui::ScrollList<OpeningTile> ObjectsInCaseContent;
+  platform::ui::Widget rollStrip;  // moved by the roll
+  bool DebugKnife = false;
+
+  // Plays a clip of the sound set by name.
+  std::function<void(const std::string&)> playSound;
+  // Shows or hides the inventory while this screen is up.
+  std::function<void(bool)> showInventoryPanel;
+
+  // What the inventory's open button does: select the container, hide the inventory, show this.
+  void Open(const core::ItemPtr& container);
+  // Showing builds the inspection view and draws a new roll; hiding stops and clears everything.
+  void SetShown(bool shown);
+  bool Shown() const { return screen.visible; }
+  void OpenTheCase();
+  void CloseOpeningMenu() { SetShown(false); }
+
+  // The item the roll lands on (the 29th tile's), or null before the screen is shown.
+  core::ItemPtr WinningItem() const;
+  // Whether the roll is under way, and the clip its ticks play ("" for a silent container).
+  bool Rolling() const;
+  std::string TickClip() const;
+
+ private:
+  void Build();
+  void Clear();
+  OpeningTile& AddTile(platform::ui::ScrollList<OpeningTile>& list, const core::ItemPtr& item);
+  bool OwnsId(int32_t id) const;
+  bool TakeFirst(int32_t id);
+  platform::Routine Appearing();
+  platform::Routine Ticking(double rollStart);
+  platform::Routine InspectAfterRoll(core::ItemPtr won);
+  void Play(const std::string& clip) const;
+
+  core::GameContext& ctx_;
+  items::ItemsManager& items_;
+  core::Data& profile_;
+  inventory::ItemViewServices services_;
+  inventory::ItemInspectionBehaviour& inspection_;
+  const core::DBItem* entry_ = nullptr;  // the container's catalog entry while shown
+  platform::RoutineHandle roll_;
+  platform::Tweener tweens_;
+  platform::RoutineGroup routines_;  // last: stops before the tiles go
+};
+
+}  // namespace containers
