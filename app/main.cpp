@@ -1,4 +1,7 @@
+#include <signal.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,12 +10,14 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/FrontEnd.h"
 #include "app/Screens.h"
 #include "app/Window.h"
 #include "core/CatalogSummary.h"
+#include "core/CrashHandler.h"
 #include "game/Game.h"
 #include "game/Simulator.h"
 #include "platform/Format.h"
@@ -33,7 +38,9 @@ constexpr const char* kUsage =
     "  --simulate DURATION with --headless: run the game on a simulated clock for DURATION of game\n"
     "                      time (90s, 30m, 24h, 14d) as fast as it goes, save, and print a report;\n"
     "                      without --data-dir it works in a new temporary directory\n"
-    "  --nickname NAME     with --simulate: create the local profile as NAME when there is none\n";
+    "  --nickname NAME     with --simulate: create the local profile as NAME when there is none\n"
+    "  --run-for SECONDS   with --headless: keep the game running that long before quitting;\n"
+    "                      Ctrl-C (SIGINT) or SIGTERM quits sooner, saving as on any quit\n";
 
 struct Options {
   core::GameOptions game;
@@ -43,6 +50,74 @@ struct Options {
   std::string screen = "MainMenuBehaviour";
   int frames = 90;
   std::optional<double> simulate;  // seconds of game time
+  double runFor = 0;               // headless: real seconds to keep running
+};
+
+// SIGINT and SIGTERM end the game the way closing the window does: QuitSave, then exit. They are
+// blocked from the start (threads started later inherit that) and polled once a frame, so no
+// handler has to reach the game.
+class QuitSignals {
+ public:
+  QuitSignals() {
+    sigemptyset(&set_);
+    sigaddset(&set_, SIGINT);
+    sigaddset(&set_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+  }
+  bool Pending() {
+    if (received_) return true;
+    const timespec now{0, 0};
+    received_ = sigtimedwait(&set_, nullptr, &now) > 0;
+    return received_;
+  }
+
+ private:
+  sigset_t set_;
+  bool received_ = false;
+};
+
+// Window minimised or restored, focus lost or regained: the app goes to the background or comes
+// back, and the game saves either way.
+class BackgroundWatch {
+ public:
+  explicit BackgroundWatch(game::Game& g) : game_(g) { SDL_AddEventWatch(&BackgroundWatch::OnEvent, this); }
+  ~BackgroundWatch() { SDL_DelEventWatch(&BackgroundWatch::OnEvent, this); }
+  BackgroundWatch(const BackgroundWatch&) = delete;
+  BackgroundWatch& operator=(const BackgroundWatch&) = delete;
+
+  // After the frame's events: one Pause or Resume per change.
+  void Apply() {
+    if (wanted_ == background_) return;
+    background_ = wanted_;
+    if (background_) {
+      game_.Pause();
+    } else {
+      game_.Resume();
+    }
+  }
+
+ private:
+  static int OnEvent(void* self, SDL_Event* e) {
+    if (e->type != SDL_WINDOWEVENT) return 0;
+    auto& w = *static_cast<BackgroundWatch*>(self);
+    switch (e->window.event) {
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        w.wanted_ = true;
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        w.wanted_ = false;
+        break;
+      default:
+        break;
+    }
+    return 0;
+  }
+
+  game::Game& game_;
+  bool wanted_ = false;
+  bool background_ = false;
 };
 
 bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::string& error) {
@@ -98,6 +173,14 @@ bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::strin
     } else if (a == "--nickname") {
       if (!value(v)) return false;
       o.game.newProfileNickname = std::string(v);
+    } else if (a == "--run-for") {
+      if (!value(v)) return false;
+      const auto n = platform::ParseFloat(v);
+      if (!n || *n < 0) {
+        error = "--run-for needs a number of seconds, not \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.runFor = *n;
     } else if (a == "--list-screens") {
       o.listScreens = true;
     } else {
@@ -176,35 +259,51 @@ int Simulate(Options options) {
   return 0;
 }
 
-int Headless(const Options& options) {
+int Headless(const Options& options, QuitSignals& signals) {
   if (options.simulate) return Simulate(options);
   game::Game g(options.game);
+  std::optional<core::CrashHandler> crashHandler;
+  g.onAppServicesReady = [&] { crashHandler.emplace(g.ctx.dataDir); };
   if (auto failure = g.Start()) {
     std::cerr << "game: cannot start: " << *failure << "\n";
     return 1;
   }
-  std::cout << core::CatalogSummary(g.ctx.database);
+  g.Frame();
+  std::cout << core::CatalogSummary(g.ctx.database) << std::flush;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.runFor);
+  const auto frame = std::chrono::duration<double>(1.0 / g.TargetFrameRate());
+  while (std::chrono::steady_clock::now() < until && !signals.Pending()) {
+    g.Frame();
+    std::this_thread::sleep_for(frame);
+  }
+  g.Quit();
   return 0;
 }
 
-int Windowed(const Options& options) {
+int Windowed(const Options& options, QuitSignals& signals) {
   app::Window window;
   std::string error;
   if (!window.Open({}, error)) {
     std::cerr << "game: no window (" << error << "); running headless instead. Pass --headless to skip the try.\n";
-    return Headless(options);
+    return Headless(options, signals);
   }
   game::Game g(options.game);
   g.ctx.resources.AddRoot(GAME_ART_DIR);
+  std::optional<core::CrashHandler> crashHandler;
+  g.onAppServicesReady = [&] { crashHandler.emplace(g.ctx.dataDir); };
   app::FrontEnd front(g, window);
   if (!front.RunStartup(error, 2)) {
     std::cerr << "game: cannot start: " << error << "\n";
     return 1;
   }
-  while (window.PollEvents()) {
+  front.StartSound();
+  BackgroundWatch background(g);
+  while (window.PollEvents() && !signals.Pending()) {
+    background.Apply();
     g.Frame();
     front.DrawFrame();
   }
+  g.Quit();
   return 0;
 }
 
@@ -229,6 +328,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.screenshot.empty()) return Screenshot(options);
-  if (options.headless) return Headless(options);
-  return Windowed(options);
+  QuitSignals signals;
+  if (options.headless) return Headless(options, signals);
+  return Windowed(options, signals);
 }
