@@ -59,6 +59,16 @@ bool FrontEnd::RunStartup(std::string& error, int framesPerStep) {
   return true;
 }
 
+void FrontEnd::StartSound() {
+  if (!game.shell) return;
+  std::string error;
+  if (!sound.Open(game.shell->mixer, error)) {
+    game.ctx.Log("No sound (" + error + "); the game plays silent.");
+  } else if (sound.Driver() == "dummy" || sound.Driver() == "disk") {
+    game.ctx.Log("Sound goes to SDL's " + sound.Driver() + " driver; nothing will be heard.");
+  }
+}
+
 void FrontEnd::DrawLoading() {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImDrawList* dl = ImGui::GetForegroundDrawList();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AudioDevice.h"
 #include "app/Draw.h"
 #include "app/Textures.h"
 #include "app/Window.h"
@@ -20,6 +21,9 @@ class FrontEnd {
   bool RunStartup(std::string& error, int framesPerStep = 1);
   // One frame: events, the game's routines, drawing.
   void DrawFrame();
+  // Opens the sound device for the game's mixer (after start-up, once the shell exists). Without a
+  // device, or on a driver nobody hears, it logs one line and the game goes on silent.
+  void StartSound();
 
   // Extra drawing a screenshot of a single screen asks for, over the main menu.
   std::function<void(FrontEnd&)> overlay;
@@ -28,6 +32,7 @@ class FrontEnd {
   Window& window;
   Textures textures;
   Painter painter;
+  AudioDevice sound;  // a member, so it stops pulling before the game and its mixer go
 
   // Loading progress, 0..1, and what is loading.
   float loadingProgress = 0;

@@ -147,22 +147,54 @@ std::string EncodeWav(const AudioClip& clip) {
   return s;
 }
 
+AudioMixer::AudioMixer() { voices_.reserve(kMaxVoices); }
+
 void AudioMixer::Play(std::shared_ptr<const AudioClip> clip) {
-  if (!attached_ || !clip || clip->samples.empty()) return;
+  if (!clip || clip->samples.empty()) return;
+  const std::lock_guard lock(mutex_);
+  if (!attached_) return;
   if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());  // the oldest gives way
   voices_.push_back({std::move(clip), 0});
   ++played_;
 }
 
-void AudioMixer::SetVolume(float volume) { volume_ = std::isnan(volume) ? 0 : std::clamp(volume, 0.0f, 1.0f); }
+void AudioMixer::SetVolume(float volume) {
+  const float v = std::isnan(volume) ? 0 : std::clamp(volume, 0.0f, 1.0f);
+  const std::lock_guard lock(mutex_);
+  volume_ = v;
+}
+
+float AudioMixer::Volume() const {
+  const std::lock_guard lock(mutex_);
+  return volume_;
+}
 
 void AudioMixer::SetOutputAttached(bool attached) {
+  std::vector<Voice> ended;  // the clips are let go outside the lock
+  const std::lock_guard lock(mutex_);
   attached_ = attached;
-  if (!attached) voices_.clear();
+  if (!attached) ended.swap(voices_);
+  voices_.reserve(kMaxVoices);
+}
+
+bool AudioMixer::OutputAttached() const {
+  const std::lock_guard lock(mutex_);
+  return attached_;
+}
+
+size_t AudioMixer::Voices() const {
+  const std::lock_guard lock(mutex_);
+  return voices_.size();
+}
+
+uint64_t AudioMixer::Played() const {
+  const std::lock_guard lock(mutex_);
+  return played_;
 }
 
 void AudioMixer::Mix(float* out, size_t frames) {
   std::fill(out, out + frames, 0.0f);
+  const std::lock_guard lock(mutex_);
   for (auto& v : voices_) {
     const auto& s = v.clip->samples;
     const size_t n = std::min(frames, s.size() - v.at);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,25 +26,33 @@ std::string EncodeWav(const AudioClip& clip);
 
 // Mixes one-shot clips: every Play adds a voice, voices overlap, each ends when its clip does.
 // The output pulls mixed samples; without an output nothing is kept playing.
+// A sound device pulls from its own thread, so every member takes the mixer's lock; Mix keeps it
+// while it fills one buffer and never allocates, so Play waits at most that long.
 class AudioMixer {
  public:
+  AudioMixer();
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
+
   void Play(std::shared_ptr<const AudioClip> clip);
   void SetVolume(float volume);
-  float Volume() const { return volume_; }
+  float Volume() const;
   // An output is attached (a sound device); without one, Play is a no-op.
   void SetOutputAttached(bool attached);
-  bool OutputAttached() const { return attached_; }
+  bool OutputAttached() const;
 
-  // Adds the next `frames` samples of every voice, scaled by the volume and clipped to [-1, 1].
+  // Writes the next `frames` samples: every voice added, scaled by the volume as it is now, and
+  // clipped to [-1, 1].
   void Mix(float* out, size_t frames);
-  size_t Voices() const { return voices_.size(); }
-  uint64_t Played() const { return played_; }
+  size_t Voices() const;
+  uint64_t Played() const;
 
  private:
   struct Voice {
     std::shared_ptr<const AudioClip> clip;
     size_t at = 0;
   };
+  mutable std::mutex mutex_;
   std::vector<Voice> voices_;
   float volume_ = 1;
   bool attached_ = false;
