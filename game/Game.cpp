@@ -9,6 +9,15 @@ namespace game {
 Game::Game(core::GameOptions options) : ctx(std::move(options)) {
   playerData = core::Data::Create(ctx.Now());
   players.generateMissions = [this] { return missionGenerator.GenerateMissions(RunningOperation()); };
+  // After the market's lots: the bets of the current match, the crash bets, the jackpot's players.
+  players.onNicknameChanged.Subscribe([this](const std::string& oldName, const std::string& newName) {
+    for (auto& bet : gameState.currentMatch.betsList)
+      if (bet.nickName == oldName) bet.nickName = newName;
+    for (auto& bet : crash.crashBets)
+      if (bet.nickname == oldName) bet.nickname = newName;
+    for (auto& p : jackpot.jackpotPlayers)
+      if (p.nickname == oldName) p.nickname = newName;
+  });
 }
 
 const operations::OperationData* Game::RunningOperation() const {

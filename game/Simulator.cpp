@@ -24,6 +24,12 @@ std::optional<double> ParseDuration(std::string_view text) {
   return static_cast<double>(*number) * (unit == 0 ? 1 : unit);
 }
 
+SimulationReport SimulateAndQuit(Game& g, double seconds) {
+  SimulationReport r = Simulate(g, seconds);
+  g.QuitSave();
+  return r;
+}
+
 SimulationReport Measure(const Game& g) {
   SimulationReport r;
   const auto& players = g.players;
@@ -46,6 +52,7 @@ SimulationReport Measure(const Game& g) {
 
 SimulationReport Simulate(Game& g, double seconds) {
   const auto start = std::chrono::steady_clock::now();
+  g.Frame();  // the first frame's steps, as in the window
   // Hour by hour, so a long run's memory and time stay visible under a profiler.
   double left = seconds;
   while (left > 0) {

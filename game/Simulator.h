@@ -32,6 +32,8 @@ std::optional<double> ParseDuration(std::string_view text);
 
 // Runs a started game on its manual clock for `seconds` of game time, as fast as it goes.
 SimulationReport Simulate(Game& game, double seconds);
+// The same, then quits as the app does (settles what is in play and writes all five files).
+SimulationReport SimulateAndQuit(Game& game, double seconds);
 SimulationReport Measure(const Game& game);
 
 }  // namespace game

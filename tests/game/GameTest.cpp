@@ -46,3 +46,30 @@ TEST(GameTest, StartFailsCleanlyWithoutContent) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(GameTest, RenamingAPlayerReachesEveryListThatStoresNicknames) {
+  Game g(FixtureOptions(3));
+  ASSERT_EQ(g.Start(), std::nullopt);
+  g.marketplace.MarketItems.Append({core::MakeItem(1), 2.0f, "Old"});
+  g.gameState.currentMatch.betsList.push_back({});
+  g.gameState.currentMatch.betsList.back().nickName = "Old";
+  g.crash.crashBets.push_back({});
+  g.crash.crashBets.back().nickname = "Old";
+  g.jackpot.jackpotPlayers.push_back({});
+  g.jackpot.jackpotPlayers.back().nickname = "Old";
+  g.jackpot.jackpotPlayers.push_back({});
+  g.jackpot.jackpotPlayers.back().nickname = "Other";
+
+  g.players.ForceChangeNickname("Old", "New");
+  EXPECT_EQ(g.marketplace.MarketItems.At(g.marketplace.MarketItems.Size() - 1).Seller, "New");
+  EXPECT_EQ(g.gameState.currentMatch.betsList[0].nickName, "New");
+  EXPECT_EQ(g.crash.crashBets[0].nickname, "New");
+  EXPECT_EQ(g.jackpot.jackpotPlayers[0].nickname, "New");
+  EXPECT_EQ(g.jackpot.jackpotPlayers[1].nickname, "Other");
+}
+
+}  // namespace
+}  // namespace game

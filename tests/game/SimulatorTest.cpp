@@ -36,8 +36,9 @@ TEST(SimulatorTest, SameSeedSameGameAndTheNextStartPicksUpTheSaves) {
   for (int run = 0; run < 2; ++run) {
     Game g(Options(base + "/" + std::to_string(run)));
     ASSERT_EQ(g.Start(), std::nullopt);
-    reports[run] = Simulate(g, 6 * 3600.0);
-    g.SaveMarketAndBots();
+    reports[run] = SimulateAndQuit(g, 6 * 3600.0);
+    for (const char* file : {"/playerData.pd", "/gameState.pd", "/marketplaceData.pd", "/pricesHistory.pd", "/botsData.pd"})
+      EXPECT_TRUE(std::filesystem::exists(base + "/" + std::to_string(run) + file)) << file;
   }
   const auto& a = reports[0];
   const auto& b = reports[1];
