@@ -418,13 +418,13 @@ std::string_view KindName(const Document& d, const Value& v) {
 class Loader {
  public:
   explicit Loader(const Document& d)
-      : d_(d), items_(d.NodeCount()), budget_(64 * d.ByteCount() + (size_t{1} << 20)) {}
+      : d_(d), itemOfNode_(d.NodeCount(), 0), budget_(64 * d.ByteCount() + (size_t{1} << 20)) {}
 
   // A class node opened as a record of one type: its values by the type's member order.
   struct Record {
     const ClassSpec* spec;
     const Value* values;
-    const int16_t* map;  // member of the spec -> index among the values, -1 when absent
+    const int16_t* map;  // member of the class layout -> index among the values, -1 when absent
     const Value* operator[](size_t k) const { return map[k] < 0 ? nullptr : &values[map[k]]; }
   };
 
@@ -434,7 +434,8 @@ class Loader {
 
   [[noreturn]] void Fail(std::string_view field, const std::string& what) {
     std::string where;
-    for (const auto& s : path_) {
+    for (size_t i = 0; i < std::min(depth_, path_.size()); ++i) {
+      const Segment& s = path_[i];
       if (s.index >= 0) {
         where += "[" + std::to_string(s.index) + "]";
       } else {
@@ -452,9 +453,9 @@ class Loader {
   // Path segments for messages: a field name or a list index.
   struct Scope {
     Loader& l;
-    Scope(Loader& loader, std::string_view name) : l(loader) { l.path_.push_back({name, -1}); }
-    Scope(Loader& loader, int64_t index) : l(loader) { l.path_.push_back({{}, index}); }
-    ~Scope() { l.path_.pop_back(); }
+    Scope(Loader& loader, std::string_view name) : l(loader) { l.Push({name, -1}); }
+    Scope(Loader& loader, int64_t index) : l(loader) { l.Push({{}, index}); }
+    ~Scope() { --l.depth_; }
   };
 
   Record Open(uint32_t node, const ClassSpec& spec) {
@@ -543,23 +544,31 @@ class Loader {
   // A List<T> member: calls element(node, index) for each element, which must not be null.
   template <typename F>
   void GetList(const Record& r, size_t k, const ClassSpec& listSpec, F&& element) {
+    GetList(r, k, listSpec, std::forward<F>(element), [](size_t) {});
+  }
+  // The same, telling `reserve` first how many elements to expect at most.
+  template <typename F, typename R>
+  void GetList(const Record& r, size_t k, const ClassSpec& listSpec, F&& element, R&& reserve) {
     const auto field = r.spec->members[k].name;
     const Value* v = r[k];
     if (!v || v->kind == Value::Kind::Null) return;
     const auto node = d_.NodeOf(*v);
     if (!node) Expected(*v, field, "a list");
     Scope s(*this, field);
-    ForList(*node, listSpec, [&](const Value& e, uint32_t i) {
-      Scope at(*this, static_cast<int64_t>(i));
-      if (e.kind == Value::Kind::Null) Fail({}, "a list element is null");
-      const auto target = d_.NodeOf(e);
-      if (!target) Expected(e, {}, "a record");
-      element(*target, i);
-    });
+    ForList(
+        *node, listSpec,
+        [&](const Value& e, uint32_t i) {
+          Scope at(*this, static_cast<int64_t>(i));
+          if (e.kind == Value::Kind::Null) Fail({}, "a list element is null");
+          const auto target = d_.NodeOf(e);
+          if (!target) Expected(e, {}, "a record");
+          element(*target, i);
+        },
+        reserve);
   }
   // The elements of a List<T> node: its _items array up to _size.
-  template <typename F>
-  void ForList(uint32_t listNode, const ClassSpec& listSpec, F&& element) {
+  template <typename F, typename R = void (*)(size_t)>
+  void ForList(uint32_t listNode, const ClassSpec& listSpec, F&& element, R&& reserve = [](size_t) {}) {
     const Record list = Open(listNode, listSpec);
     int32_t size = 0;
     Get(list, 1, size);
@@ -569,6 +578,8 @@ class Loader {
     if (!items || items->kind == Value::Kind::Null) Fail("_items", "missing while _size is " + std::to_string(size));
     const auto node = d_.NodeOf(*items);
     if (!node || d_.At(*node).kind != Node::Kind::ObjectArray) Expected(*items, "_items", "an array of objects");
+    // Never more than the values the stream really holds: a run of nulls is one value.
+    reserve(std::min<size_t>(static_cast<size_t>(size), d_.At(*node).count));
     ForElements(*node, static_cast<uint32_t>(size), "_items", element);
   }
   // The first `count` elements of an array of objects, null runs expanded.
@@ -701,6 +712,11 @@ class Loader {
     std::string_view name;
     int64_t index;
   };
+  // The record types nest a dozen levels at most; deeper segments are left out of messages.
+  void Push(Segment s) {
+    if (depth_ < path_.size()) path_[depth_] = s;
+    ++depth_;
+  }
   struct LayoutEntry {
     uint32_t meta;
     const ClassSpec* spec;
@@ -716,7 +732,7 @@ class Loader {
     Fail(field, "expected " + what + ", found " + std::string(KindName(d_, v)));
   }
 
-  // Which value holds each member of the spec, checked once per stream type and record type.
+  // Which value holds each member of the class layout, checked once per stream type and record type.
   const int16_t* Layout(uint32_t meta, const ClassSpec& spec) {
     const size_t slot = (meta * 31 + reinterpret_cast<uintptr_t>(&spec) / alignof(ClassSpec)) % kFrontSlots;
     if (front_[slot] && front_[slot]->meta == meta && front_[slot]->spec == &spec) return front_[slot]->map.data();
@@ -787,28 +803,33 @@ class Loader {
     }
     const auto node = d_.NodeOf(v);
     if (!node) Expected(v, field, "an Item");
-    ItemPtr& cached = items_[*node];
-    if (cached) return cached;
+    if (const uint32_t known = itemOfNode_[*node]) return items_[known - 1];
     std::optional<Scope> scope;
     if (!field.empty()) scope.emplace(*this, field);
     auto item = std::make_shared<core::Item>();
     const Record r = Open(*node, kItem);
     Get(r, 0, item->id);
-    GetList(r, 1, kItemStatsList, [&](uint32_t statNode, uint32_t) {
-      const Record stats = Open(statNode, kItemStats);
-      auto& stat = item->itemStats.emplace_back();
-      GetEnum(stats, 0, kStatOptionsType, stat.statOption);
-      Get(stats, 1, stat.statCapacity);
-    });
-    cached = std::move(item);
-    return cached;
+    GetList(
+        r, 1, kItemStatsList,
+        [&](uint32_t statNode, uint32_t) {
+          const Record stats = Open(statNode, kItemStats);
+          auto& stat = item->itemStats.emplace_back();
+          GetEnum(stats, 0, kStatOptionsType, stat.statOption);
+          Get(stats, 1, stat.statCapacity);
+        },
+        [&](size_t n) { item->itemStats.reserve(n); });
+    items_.push_back(std::move(item));
+    itemOfNode_[*node] = static_cast<uint32_t>(items_.size());
+    return items_.back();
   }
 
   static constexpr size_t kFrontSlots = 64;
   const Document& d_;
-  std::vector<ItemPtr> items_;  // by node: items already read
+  std::vector<uint32_t> itemOfNode_;  // by node: 1 + index in items_ of the item read from it
+  std::vector<ItemPtr> items_;
   size_t budget_;
-  std::vector<Segment> path_;
+  std::array<Segment, 32> path_{};
+  size_t depth_ = 0;
   std::unordered_map<uint64_t, LayoutEntry> layouts_;
   std::array<const LayoutEntry*, kFrontSlots> front_{};
 };
