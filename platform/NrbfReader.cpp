@@ -47,7 +47,13 @@ std::string RecordName(uint8_t r) {
 
 class Parser {
  public:
-  Parser(std::string_view bytes, Document& doc) : b_(bytes), doc_(doc) { doc_.bytes_ = bytes; }
+  Parser(std::string_view bytes, Document& doc) : b_(bytes), doc_(doc) {
+    doc_.bytes_ = bytes;
+    // Save files hold a record every 16 bytes or so; a guess, never a bound.
+    doc_.nodes_.reserve(bytes.size() / 16);
+    doc_.values_.reserve(bytes.size() / 8);
+    scratch_.resize(kMaxDepth + 2);
+  }
 
   void Run() {
     ReadHeader();
@@ -61,7 +67,7 @@ class Parser {
       if (!IsObjectRecord(r)) Fail(pos_ - 1, RecordName(r) + " is not expected here");
       ReadObject(r, 0);
     }
-    CheckReferences();
+    ResolveReferences();
     const auto root = doc_.Find(rootId_);
     if (!root) Fail(0, "the root object " + std::to_string(rootId_) + " is not in the stream");
     doc_.root_ = *root;
@@ -370,7 +376,7 @@ class Parser {
         case RecordType::MemberReference:
           v.kind = Value::Kind::Reference;
           v.n = static_cast<uint32_t>(I32());
-          references_.emplace_back(static_cast<int32_t>(v.n), at);
+          v.bits = at;  // for the message, should it not resolve
           return v;
         case RecordType::MemberPrimitiveTyped: {
           const auto t = static_cast<PrimitiveType>(U8());
@@ -387,7 +393,10 @@ class Parser {
   }
 
   uint32_t ReadElements(int32_t id, uint32_t length, size_t at, int depth) {
-    std::vector<Value> elements;
+    // One scratch list per nesting level, reused: arrays are many and mostly small. The table
+    // never grows (nested arrays hold references into it).
+    std::vector<Value>& elements = scratch_[static_cast<size_t>(depth)];
+    elements.clear();
     uint32_t filled = 0;
     while (filled < length) {
       const size_t valueAt = pos_;
@@ -403,6 +412,7 @@ class Parser {
     n.count = static_cast<uint32_t>(elements.size());
     n.length = length;
     doc_.values_.insert(doc_.values_.end(), elements.begin(), elements.end());
+    elements.clear();
     return NewNode(n, at);
   }
 
@@ -442,9 +452,16 @@ class Parser {
     return ReadElements(id, static_cast<uint32_t>(length), at, depth);
   }
 
-  void CheckReferences() {
-    for (const auto& [id, at] : references_) {
-      if (!doc_.Find(id)) Fail(at, "a reference to object " + std::to_string(id) + ", which the stream does not hold");
+  // Every reference becomes the index of its node, so that walking the graph needs no look-up.
+  void ResolveReferences() {
+    for (Value& v : doc_.values_) {
+      if (v.kind != Value::Kind::Reference) continue;
+      const auto id = static_cast<int32_t>(v.n);
+      const auto node = doc_.Find(id);
+      if (!node) Fail(v.bits, "a reference to object " + std::to_string(id) + ", which the stream does not hold");
+      v.kind = Value::Kind::Node;
+      v.n = *node;
+      v.bits = 0;
     }
   }
 
@@ -453,15 +470,10 @@ class Parser {
   Document& doc_;
   int32_t rootId_ = 0;
   std::vector<int32_t> libraries_;
-  std::vector<std::pair<int32_t, size_t>> references_;
+  std::vector<std::vector<Value>> scratch_;
 };
 
-std::optional<uint32_t> Document::Find(int32_t id) const {
-  if (id > 0 && static_cast<size_t>(id) < denseIds_.size()) {
-    const uint32_t slot = denseIds_[static_cast<size_t>(id)];
-    if (slot != 0) return slot - 1;
-    return std::nullopt;
-  }
+std::optional<uint32_t> Document::FindSparse(int32_t id) const {
   const auto it = sparseIds_.find(id);
   if (it == sparseIds_.end()) return std::nullopt;
   return it->second;

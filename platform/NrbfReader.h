@@ -38,7 +38,9 @@ struct Value {
   enum class Kind : uint8_t { Null, Primitive, Reference, Node };
   Kind kind = Kind::Null;
   PrimitiveType primitive = PrimitiveType::None;
-  uint32_t n = 1;     // Null: elements in the run; Reference: the object id; Node: the node index
+  // Null: elements in the run; Node: the node index. (A parsed document holds no Reference:
+  // each is resolved to its node.)
+  uint32_t n = 1;
   uint64_t bits = 0;  // Primitive: the raw little-endian value (Char, Decimal: byte offset of the text)
 
   bool IsPrimitive(PrimitiveType t) const { return kind == Kind::Primitive && primitive == t; }
@@ -93,10 +95,18 @@ class Document {
     return std::nullopt;
   }
   // The node with that object id, if the stream holds one.
-  std::optional<uint32_t> Find(int32_t id) const;
+  std::optional<uint32_t> Find(int32_t id) const {
+    if (id > 0 && static_cast<size_t>(id) < denseIds_.size()) {
+      const uint32_t slot = denseIds_[static_cast<size_t>(id)];
+      if (slot != 0) return slot - 1;
+      return std::nullopt;
+    }
+    return FindSparse(id);
+  }
 
  private:
   friend class Parser;
+  std::optional<uint32_t> FindSparse(int32_t id) const;
   std::string_view bytes_;
   std::vector<Node> nodes_;
   std::vector<Value> values_;
