@@ -4,6 +4,7 @@ execute_process(COMMAND ${GAME} --list-screens OUTPUT_VARIABLE listing RESULT_VA
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "--list-screens failed")
 endif()
+file(MAKE_DIRECTORY "${OUT}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(count 0)
 foreach(line ${lines})
