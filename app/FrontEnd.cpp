@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/LoadingSequence.h"
 #include "platform/Format.h"
 
 namespace app {
@@ -39,23 +40,25 @@ FrontEnd::FrontEnd(game::Game& g, Window& w)
 
 bool FrontEnd::RunStartup(std::string& error, int framesPerStep) {
   loading = true;
-  auto steps = game.StartupSteps();
-  for (size_t i = 0; i < steps.size(); ++i) {
-    loadingLabel = steps[i].label + "…";
-    for (int f = 0; f < framesPerStep; ++f) {
+  LoadingSequence sequence(game);
+  auto show = [&](int frames) {
+    loadingLabel = sequence.Label();
+    loadingProgress = sequence.Progress();
+    for (int f = 0; f < frames; ++f) {
       window.PollEvents();
       window.BeginFrame();
       DrawLoading();
       window.EndFrame();
     }
-    if (auto failure = steps[i].run()) {
-      error = *failure;
-      loading = false;
-      return false;
-    }
-    loadingProgress = static_cast<float>(i + 1) / static_cast<float>(steps.size());
-  }
+  };
+  show(framesPerStep);
+  // A catch-up slice is a frame's work already: one frame each.
+  while (sequence.RunNext()) show(sequence.CatchingUp() ? std::min(framesPerStep, 1) : framesPerStep);
   loading = false;
+  if (sequence.Failure()) {
+    error = *sequence.Failure();
+    return false;
+  }
   return true;
 }
 

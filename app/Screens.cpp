@@ -1,5 +1,7 @@
 #include "app/Screens.h"
 
+#include "app/LoadingSequence.h"
+
 namespace app {
 
 void MakeDemoProfile(game::Game& game) {
@@ -126,8 +128,9 @@ const std::vector<ScreenShot>& ScreenShots() {
       {"LoadingScreen", "the loading screen half-way through start-up",
        [](FrontEnd& f) {
          f.loading = true;
-         f.loadingProgress = 0.55f;
-         f.loadingLabel = "Catching up on the market…";
+         // Three steps of four done and 114 of the 199 bots caught up.
+         f.loadingProgress = (3 + 114 / 199.0f) / 4;
+         f.loadingLabel = LoadingSequence::Line("Catching up on the market", market::PlayersInstructor::Progress{114, 199});
        }},
   };
   return shots;

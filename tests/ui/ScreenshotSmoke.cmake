@@ -1,5 +1,6 @@
 # Shoots every screen the game lists on SDL's offscreen driver; the game refuses to write a blank
 # frame, so a screen that draws nothing fails here.
+file(MAKE_DIRECTORY "${OUT}")
 execute_process(COMMAND ${GAME} --list-screens OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "--list-screens failed")
