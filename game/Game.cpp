@@ -42,6 +42,7 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      players.refreshPlayerPanel = [this] {
                        if (shell->auth.refreshPlayerPanel) shell->auth.refreshPlayerPanel();
                      };
+                     MakeLoopScreens();
                      return std::nullopt;
                    }});
   steps.push_back({"Opening the market", [this]() -> std::optional<std::string> {
@@ -59,6 +60,7 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
   steps.push_back({"Catching up on the market", [this]() -> std::optional<std::string> {
                      players.StartBots();
                      shell->Start();
+                     shop->Start();
                      return std::nullopt;
                    }});
   return steps;
@@ -86,7 +88,55 @@ void Game::Frame() {
     routines_.Start(ReleaseUnusedAssets());
     quitHandlerRegistered_ = true;
   }
+  SyncScreens();
   ctx.scheduler.RunDue();
+}
+
+void Game::MakeLoopScreens() {
+  auto& views = shell->itemViews;
+  auto& inspection = shell->inspection;
+  itemActions = std::make_unique<inventory::ItemActionsBehaviour>(ctx, items, players, marketplace, playerData, views);
+  itemOptions = std::make_unique<inventory::ItemsOptionsBehaviour>(ctx, items, playerData);
+  inventory = std::make_unique<inventory::InventoryBehaviour>(ctx, items, playerData, views, *itemOptions);
+  openingMenu = std::make_unique<containers::OpeningMenuBehaviour>(ctx, items, playerData, views, inspection);
+  openingPackages = std::make_unique<containers::OpeningPackagesBehaviour>(ctx, items, playerData, inspection);
+  shop = std::make_unique<containers::ShopBehaviour>(ctx, items, players, playerData, gameState, *itemActions);
+  marketplaceScreen = std::make_unique<market::MarketplaceBehaviour>(ctx, items, marketplace, playerData);
+
+  auto play = [this](const std::string& clip) { shell->audio.PlaySound(clip); };
+  auto operationName = [this] { return gameState.ongoingOperation.Name; };
+  itemActions->playSound = play;
+  itemActions->ongoingOperationName = operationName;
+  itemActions->operationsList = [this] {
+    std::vector<inventory::OperationCoinRule> rules;
+    for (const auto& op : operationsList) rules.push_back({op.Name, op.medalID, op.medals.size()});
+    return rules;
+  };
+  itemOptions->ItemActionsPanel = itemActions.get();
+  itemOptions->ItemInspectMenu = &inspection;
+  itemOptions->OpeningCaseMenu = [this](const core::ItemPtr& container) { openingMenu->Open(container); };
+  itemOptions->OpeningPackagesMenu = [this](const core::ItemPtr& package) { openingPackages->Open(package); };
+  inventory->playerPanel = [this] { shell->playerPanel.UpdateInfo(); };
+  inventory->ongoingOperationName = operationName;
+  openingMenu->playSound = play;
+  openingMenu->showInventoryPanel = [this](bool shown) {
+    inventory->SetShown(shown && shell->mainMenu.menus.IsShown("InventoryPanel"));
+  };
+  inspection.openingShown = [this] { return openingMenu->Shown(); };
+  inspection.hideOpening = [this] { openingMenu->CloseOpeningMenu(); };
+  marketplaceScreen->InLotItemInspection = [this](const core::ItemPtr& item) {
+    shell->inspection.InspectItem(item, false);
+  };
+  shell->mainMenu.hooks.updateShopKeys = [this] { shop->UpdateKeys(); };
+}
+
+void Game::SyncScreens() {
+  if (!shell || !inventory) return;
+  const auto& menus = shell->mainMenu.menus;
+  const bool inventoryPanel = menus.IsShown("InventoryPanel");
+  if (!inventoryPanel && openingMenu->Shown()) openingMenu->CloseOpeningMenu();
+  inventory->SetShown(inventoryPanel && !openingMenu->Shown());
+  marketplaceScreen->SetShown(menus.IsShown("MarketPanel"));
 }
 
 platform::Routine Game::ReleaseUnusedAssets() {

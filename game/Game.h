@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "containers/OpeningMenuBehaviour.h"
+#include "containers/OpeningPackagesBehaviour.h"
+#include "containers/ShopBehaviour.h"
 #include "core/Data.h"
 #include "core/DataSystem.h"
 #include "core/GameContext.h"
@@ -12,8 +15,12 @@
 #include "core/GameStateSystem.h"
 #include "games/CrashData.h"
 #include "games/JackpotData.h"
+#include "inventory/InventoryBehaviour.h"
+#include "inventory/ItemActionsBehaviour.h"
+#include "inventory/ItemsOptionsBehaviour.h"
 #include "items/ItemsManager.h"
 #include "market/Marketplace.h"
+#include "market/MarketplaceBehaviour.h"
 #include "market/MarketplaceSave.h"
 #include "market/PlayersInstructor.h"
 #include "match/MatchData.h"
@@ -91,7 +98,21 @@ class Game {
   // arms its crash handler there).
   std::function<void()> onAppServicesReady;
 
+  // The screens of the economy's loop, made with the shell once the catalog is in.
+  std::unique_ptr<inventory::ItemActionsBehaviour> itemActions;
+  std::unique_ptr<inventory::ItemsOptionsBehaviour> itemOptions;
+  std::unique_ptr<inventory::InventoryBehaviour> inventory;
+  std::unique_ptr<containers::OpeningMenuBehaviour> openingMenu;
+  std::unique_ptr<containers::OpeningPackagesBehaviour> openingPackages;
+  std::unique_ptr<containers::ShopBehaviour> shop;
+  std::unique_ptr<market::MarketplaceBehaviour> marketplaceScreen;
+  // Shows and hides those screens as the menus do: the inventory and the market follow their
+  // panels, the inventory steps aside while a container opens, and leaving the inventory closes
+  // the opening screen. Run at the start of every frame.
+  void SyncScreens();
+
  private:
+  void MakeLoopScreens();
   platform::Routine ReleaseUnusedAssets();
   void CheckAppServices();
 

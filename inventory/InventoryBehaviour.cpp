@@ -115,6 +115,7 @@ void InventoryBehaviour::OnShow() {
 }
 
 void InventoryBehaviour::OnHide() {
+  ItemOptionsMenu.CloseOptions();  // the menu is part of this screen
   InventoryContent.Clear();
   NewItemsContent.Clear();
   sortingToggles[kShowStatTrak].SetIsOnWithoutNotify(true);
