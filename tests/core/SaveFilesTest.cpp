@@ -76,6 +76,32 @@ TEST(SaveFiles, TheFiveFilesSitInTheDataDirectory) {
   EXPECT_EQ(core::SaveFilePath("/d", core::kBotsDataFile), fs::path("/d/botsData.pd"));
 }
 
+TEST(SaveFiles, ReadingAFileChecksWhatIsThere) {
+  TempDir dir;
+  WriteAll(dir.path / "small", "12345");
+  fs::create_directory(dir.path / "folder");
+  struct Case {
+    const char* name;
+    size_t limit;
+    platform::ReadStatus status;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"small", 5, platform::ReadStatus::Ok, ""},
+      {"small", 4, platform::ReadStatus::Failed, "more than a save file can be"},
+      {"missing", 100, platform::ReadStatus::Missing, ""},
+      {"folder", 100, platform::ReadStatus::Failed, "is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit));
+    std::string out = "untouched";
+    std::string error;
+    EXPECT_EQ(platform::ReadWholeFile(dir.path / c.name, out, error, c.limit), c.status);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(out, c.status == platform::ReadStatus::Ok ? "12345" : "untouched");
+  }
+}
+
 TEST(SaveFiles, AMissingProfileKeepsTheDefaultsQuietly) {
   SaveDir s;
   core::Data profile = core::Data::Create(s.ctx.Now());
