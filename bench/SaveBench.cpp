@@ -22,7 +22,8 @@ using platform::DateTime;
 
 core::ItemPtr RandomItem(platform::Random& r, int32_t id) {
   auto item = core::MakeItem(id);
-  static const char* const kTiers[] = {"Factory New", "Minimal Wear", "Field Tested", "Well Worn", "Battle Scarred"};
+  static const char* const kTiers[] = {"Factory New", "Minimal Wear", "Field Tested", "Well Worn",
+                                       "Battle Scarred"};
   if (r.Chance(0.8f)) {
     char wear[40];
     std::snprintf(wear, sizeof wear, "%.14f:%d", r.Value(), r.Int(0, 360));
@@ -31,7 +32,8 @@ core::ItemPtr RandomItem(platform::Random& r, int32_t id) {
   }
   if (r.Chance(0.1f)) item->AddStat(StatOptions::StatTrak, std::to_string(r.Int(0, 5000)));
   if (r.Chance(0.05f)) item->AddStat(StatOptions::Souvenir);
-  for (int s = r.Int(0, 4); s > 0 && r.Chance(0.3f); --s) item->AddStat(StatOptions::Sticker, std::to_string(r.Int(1, 900)));
+  for (int s = r.Int(0, 4); s > 0 && r.Chance(0.3f); --s)
+    item->AddStat(StatOptions::Sticker, std::to_string(r.Int(1, 900)));
   if (r.Chance(0.02f)) item->AddStat(StatOptions::Nametag, "\"Budget Skin\" \xe2\x98\x86");
   if (r.Chance(0.1f)) item->AddStat(StatOptions::isNew);
   return item;
@@ -42,8 +44,9 @@ core::Data BigProfile() {
   core::Data d = core::Data::Create(DateTime::FromParts(2026, 12, 23, 9, 0, 0));
   d.nickname = "Jun";
   for (int i = 0; i < 10000; ++i) d.items.push_back(RandomItem(r, r.Int(1, 2000)));
-  for (int m = 0; m < 3; ++m) d.operation.missionsList.push_back({core::MissionType::Kills, {2, 10}, "AK-47:Deathmatch",
-                                                                  RandomItem(r, 3000 + m), false});
+  for (int m = 0; m < 3; ++m)
+    d.operation.missionsList.push_back(
+        {core::MissionType::Kills, {2, 10}, "AK-47:Deathmatch", RandomItem(r, 3000 + m), false});
   return d;
 }
 
@@ -64,13 +67,16 @@ core::GameStateData FullGameState() {
   g.lastCaseUpdate = now;
   for (int l = 0; l < 6; ++l) {
     core::Lottery lottery{l, RandomItem(r, 500 + l), 490, {}};
-    for (int t = 0; t < 100; ++t) lottery.players.push_back({{{t * 4 + 1, t * 4 + 3}, {t * 4 + 4, t * 4 + 4}}, "bot_" + std::to_string(t)});
+    for (int t = 0; t < 100; ++t)
+      lottery.players.push_back(
+          {{{t * 4 + 1, t * 4 + 3}, {t * 4 + 4, t * 4 + 4}}, "bot_" + std::to_string(t)});
     g.lotteryList.push_back(std::move(lottery));
   }
   g.lotteryTime = now;
   for (int h = 0; h < 5; ++h) {
     core::MatchHistory history{core::MatchResult::Victory, "Harbor", {8, 6}, {}, now, now};
-    for (int p = 0; p < 10; ++p) history.players.push_back({"bot_" + std::to_string(p), p % 2, {p, 10 - p, 3 * p}});
+    for (int p = 0; p < 10; ++p)
+      history.players.push_back({"bot_" + std::to_string(p), p % 2, {p, 10 - p, 3 * p}});
     g.matchesHistory.push_back(std::move(history));
   }
   return g;
@@ -176,7 +182,8 @@ BENCHMARK(BM_LoadProfileAndGameStateFiles)->Unit(benchmark::kMillisecond);
 
 fs::path Driver() {
   if (const char* env = std::getenv("NRBF_INTEROP_EXE")) return env;
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tests" / "interop" / "NrbfInterop.exe";
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tests" / "interop" /
+         "NrbfInterop.exe";
 }
 
 template <typename F>
@@ -187,7 +194,8 @@ double MillisecondsPer(int runs, F&& f) {
 }
 
 template <typename T>
-void CompareWithMono(benchmark::State& state, const char* kind, const T& graph, std::string (*encode)(const T&),
+void CompareWithMono(benchmark::State& state, const char* kind, const T& graph,
+                     std::string (*encode)(const T&),
                      std::optional<std::string> (*decode)(std::string_view, T&)) {
   const fs::path driver = Driver();
   if (!fs::exists(driver)) {
@@ -195,11 +203,12 @@ void CompareWithMono(benchmark::State& state, const char* kind, const T& graph, 
     return;
   }
   const std::string bytes = encode(graph);
-  const fs::path file = fs::temp_directory_path() / ("save-bench-" + std::to_string(::getpid()) + "-" + kind + ".pd");
+  const fs::path file =
+      fs::temp_directory_path() / ("save-bench-" + std::to_string(::getpid()) + "-" + kind + ".pd");
   std::ofstream(file, std::ios::binary) << bytes;
   constexpr int kRuns = 20;
-  const std::string command = "mono " + driver.string() + " bench " + kind + " " + file.string() + " " +
-                              std::to_string(kRuns);
+  const std::string command =
+      "mono " + driver.string() + " bench " + kind + " " + file.string() + " " + std::to_string(kRuns);
   double monoLoad = -1, monoSave = -1;
   for (auto _ : state) {
     FILE* p = popen(command.c_str(), "r");
@@ -231,7 +240,8 @@ void BM_MonoBinaryFormatterProfile(benchmark::State& state) {
 BENCHMARK(BM_MonoBinaryFormatterProfile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MonoBinaryFormatterGameState(benchmark::State& state) {
-  CompareWithMono<core::GameStateData>(state, "gamestate", State(), core::EncodeGameState, core::DecodeGameState);
+  CompareWithMono<core::GameStateData>(state, "gamestate", State(), core::EncodeGameState,
+                                       core::DecodeGameState);
 }
 BENCHMARK(BM_MonoBinaryFormatterGameState)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

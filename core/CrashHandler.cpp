@@ -32,7 +32,8 @@ size_t AppendNumber(char* out, size_t at, size_t cap, long long value) {
   char digits[24];
   int n = 0;
   const bool negative = value < 0;
-  unsigned long long v = negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  unsigned long long v =
+      negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   do {
     digits[n++] = static_cast<char>('0' + v % 10);
     v /= 10;
@@ -45,11 +46,16 @@ size_t AppendNumber(char* out, size_t at, size_t cap, long long value) {
 
 const char* SignalName(int sig) {
   switch (sig) {
-    case SIGSEGV: return "SIGSEGV (invalid memory access)";
-    case SIGABRT: return "SIGABRT (abort)";
-    case SIGBUS: return "SIGBUS (bus error)";
-    case SIGFPE: return "SIGFPE (arithmetic fault)";
-    case SIGILL: return "SIGILL (illegal instruction)";
+    case SIGSEGV:
+      return "SIGSEGV (invalid memory access)";
+    case SIGABRT:
+      return "SIGABRT (abort)";
+    case SIGBUS:
+      return "SIGBUS (bus error)";
+    case SIGFPE:
+      return "SIGFPE (arithmetic fault)";
+    case SIGILL:
+      return "SIGILL (illegal instruction)";
   }
   return "unknown signal";
 }
@@ -120,7 +126,8 @@ CrashHandler::~CrashHandler() {
 
 std::optional<std::string> CheckAppServices(const std::filesystem::path& dataDir) {
   const auto probe = dataDir / ".write-check";
-  if (auto error = platform::WriteFileAtomically(probe, "ok")) return "DataDirectoryNotWritable (" + *error + ")";
+  if (auto error = platform::WriteFileAtomically(probe, "ok"))
+    return "DataDirectoryNotWritable (" + *error + ")";
   std::error_code ec;
   std::filesystem::remove(probe, ec);
   return std::nullopt;

@@ -13,7 +13,8 @@ std::optional<std::string> DataSystem::Load() {
 }
 
 void DataSystem::LoadProfile() {
-  LoadSaveFile(ctx_, kPlayerDataFile, [this](std::string_view bytes) { return DecodeData(bytes, playerData_); });
+  LoadSaveFile(ctx_, kPlayerDataFile,
+               [this](std::string_view bytes) { return DecodeData(bytes, playerData_); });
 }
 
 std::optional<std::string> DataSystem::Save() {

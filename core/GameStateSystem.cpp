@@ -6,8 +6,8 @@
 namespace core {
 
 void GameStateSystem::LoadSecondaryData() {
-  const auto outcome = LoadSaveFile(ctx_, kGameStateFile,
-                                    [this](std::string_view bytes) { return DecodeGameState(bytes, gameState_); });
+  const auto outcome = LoadSaveFile(
+      ctx_, kGameStateFile, [this](std::string_view bytes) { return DecodeGameState(bytes, gameState_); });
   if (outcome != LoadOutcome::Loaded) return;
   if (ongoingOperation.load) ongoingOperation.load(gameState_.ongoingOperation);
   if (currentMatch.load) currentMatch.load(gameState_.currentMatch);

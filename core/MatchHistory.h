@@ -13,7 +13,7 @@ enum class MatchResult : int32_t { Victory = 0, Loss = 1, Abandoned = 2 };
 // One participant of a recorded match.
 struct HistoryPlayer {
   std::string nickname;
-  int32_t side = 0;                    // 0 = CT, 1 = T, at the end of the match
+  int32_t side = 0;                       // 0 = CT, 1 = T, at the end of the match
   std::array<int32_t, 3> stats{0, 0, 0};  // kills, deaths, score
 };
 

@@ -49,8 +49,9 @@ uint32_t NetworkTime::SwapEndianness(uint64_t x) {
 platform::DateTime NetworkTime::FromTimestamp(uint32_t seconds, uint32_t fraction) {
   const uint64_t milliseconds = uint64_t{seconds} * 1000 + ((uint64_t{fraction} * 1000) >> 32);
   const auto epoch1900 = platform::DateTime::FromParts(1900, 1, 1, 0, 0, 0, 0, platform::DateTimeKind::Utc);
-  const platform::DateTime utc{epoch1900.ticks + static_cast<int64_t>(milliseconds) * platform::DateTime::kTicksPerMillisecond,
-                               platform::DateTimeKind::Utc};
+  const platform::DateTime utc{
+      epoch1900.ticks + static_cast<int64_t>(milliseconds) * platform::DateTime::kTicksPerMillisecond,
+      platform::DateTimeKind::Utc};
   return utc.ToLocalFromUtc();
 }
 
@@ -93,8 +94,8 @@ platform::DateTime NetworkTime::GetNetworkTime(const std::string& host, uint16_t
     Fail("cannot receive from the time server \"" + host + "\"", errno);
   }
   if (received < static_cast<ssize_t>(buffer.size())) {
-    throw NetworkTimeError("the time server \"" + host + "\" sent a short answer of " + std::to_string(received) +
-                           " bytes");
+    throw NetworkTimeError("the time server \"" + host + "\" sent a short answer of " +
+                           std::to_string(received) + " bytes");
   }
   return FromTimestamp(ReadWord(buffer, 40), ReadWord(buffer, 44));
 }

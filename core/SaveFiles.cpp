@@ -30,16 +30,18 @@ LoadOutcome LoadSaveFile(const GameContext& ctx, std::string_view name,
     ctx.Log("Save file " + path.string() + " cannot be read (" + why + "); moved it to " + aside->string() +
             " and started from the defaults");
   } else {
-    ctx.Log("Save file " + path.string() + " cannot be read (" + why + ") and could not be moved aside (" + moveError +
-            "); started from the defaults");
+    ctx.Log("Save file " + path.string() + " cannot be read (" + why + ") and could not be moved aside (" +
+            moveError + "); started from the defaults");
   }
   return LoadOutcome::Damaged;
 }
 
-std::optional<std::string> WriteSaveFile(const GameContext& ctx, std::string_view name, std::string_view bytes) {
+std::optional<std::string> WriteSaveFile(const GameContext& ctx, std::string_view name,
+                                         std::string_view bytes) {
   const auto path = SaveFilePath(ctx.dataDir, name);
   auto error = platform::WriteFileAtomically(path, bytes);
-  if (error) ctx.Log("Save file " + path.string() + " was not written (" + *error + "); the previous one stays");
+  if (error)
+    ctx.Log("Save file " + path.string() + " was not written (" + *error + "); the previous one stays");
   return error;
 }
 

@@ -30,6 +30,7 @@ LoadOutcome LoadSaveFile(const GameContext& ctx, std::string_view name,
 
 // Writes one save file whole (temporary file, flush, rename). A failure keeps the previous file,
 // is logged and is returned.
-std::optional<std::string> WriteSaveFile(const GameContext& ctx, std::string_view name, std::string_view bytes);
+std::optional<std::string> WriteSaveFile(const GameContext& ctx, std::string_view name,
+                                         std::string_view bytes);
 
 }  // namespace core

@@ -24,21 +24,29 @@ constexpr MemberSpec Flt(std::string_view n) { return {n, BinaryType::Primitive,
 constexpr MemberSpec Bool(std::string_view n) { return {n, BinaryType::Primitive, PrimitiveType::Boolean}; }
 constexpr MemberSpec Date(std::string_view n) { return {n, BinaryType::Primitive, PrimitiveType::DateTime}; }
 constexpr MemberSpec Str(std::string_view n) { return {n, BinaryType::String}; }
-constexpr MemberSpec Rec(std::string_view n, std::string_view type) { return {n, BinaryType::Class, {}, type}; }
-constexpr MemberSpec Sys(std::string_view n, std::string_view type) { return {n, BinaryType::SystemClass, {}, type}; }
-constexpr MemberSpec Ints(std::string_view n) { return {n, BinaryType::PrimitiveArray, PrimitiveType::Int32}; }
-constexpr MemberSpec Dates(std::string_view n) { return {n, BinaryType::PrimitiveArray, PrimitiveType::DateTime}; }
+constexpr MemberSpec Rec(std::string_view n, std::string_view type) {
+  return {n, BinaryType::Class, {}, type};
+}
+constexpr MemberSpec Sys(std::string_view n, std::string_view type) {
+  return {n, BinaryType::SystemClass, {}, type};
+}
+constexpr MemberSpec Ints(std::string_view n) {
+  return {n, BinaryType::PrimitiveArray, PrimitiveType::Int32};
+}
+constexpr MemberSpec Dates(std::string_view n) {
+  return {n, BinaryType::PrimitiveArray, PrimitiveType::DateTime};
+}
 
 const MemberSpec kEnumMembers[] = {Int("value__")};
 const ClassSpec kStatOptionsType{"StatOptions", false, kEnumMembers};
 const ClassSpec kMissionTypeType{"MissionType", false, kEnumMembers};
 const ClassSpec kMatchResultType{"MatchResult", false, kEnumMembers};
 
-#define RECORD(var, name, ...)                    \
+#define RECORD(var, name, ...)                     \
   const MemberSpec var##Members[] = {__VA_ARGS__}; \
   const ClassSpec var{name, false, var##Members};
 // List<T> of records, as .NET lays it out.
-#define RECORD_LIST(var, T)                                                            \
+#define RECORD_LIST(var, T)                                                                 \
   const MemberSpec var##Members[] = {Rec("_items", T "[]"), Int("_size"), Int("_version")}; \
   const ClassSpec var{LIST_OF(T), true, var##Members};
 
@@ -46,14 +54,15 @@ RECORD(kItemStats, "ItemStats", Rec("statOption", "StatOptions"), Str("statCapac
 RECORD(kItem, "Item", Int("id"), Sys("itemStats", LIST_OF("ItemStats")))
 RECORD(kMission, "Mission", Rec("missionType", "MissionType"), Ints("objective"), Str("description"),
        Rec("reward", "Item"), Bool("isCompleted"))
-RECORD(kOperation, "Operation", Int("completedMissions"), Int("stars"), Sys("missionsList", LIST_OF("Mission")),
-       Bool("activated"))
-RECORD(kData, "Data", Int("id"), Str("nickname"), Int("avatarID"), Flt("dollars"), Ints("rank"), Int("skillXP"),
-       Int("competitiveWins"), Sys("items", LIST_OF("Item")), Rec("operation", "Operation"), Date("lastOnline"))
+RECORD(kOperation, "Operation", Int("completedMissions"), Int("stars"),
+       Sys("missionsList", LIST_OF("Mission")), Bool("activated"))
+RECORD(kData, "Data", Int("id"), Str("nickname"), Int("avatarID"), Flt("dollars"), Ints("rank"),
+       Int("skillXP"), Int("competitiveWins"), Sys("items", LIST_OF("Item")), Rec("operation", "Operation"),
+       Date("lastOnline"))
 RECORD(kTeamCard, "TeamCard", Str("teamName"), Int("winningChance"), Flt("multiplier"), Int("score"))
 RECORD(kMatchBets, "MatchBets", Str("nickName"), Str("team"), Sys("bet", LIST_OF("Item")))
-RECORD(kMatch, "Match", Rec("teams", "TeamCard[]"), Sys("betsList", LIST_OF("MatchBets")), Date("startingTime"),
-       Bool("isStarted"))
+RECORD(kMatch, "Match", Rec("teams", "TeamCard[]"), Sys("betsList", LIST_OF("MatchBets")),
+       Date("startingTime"), Bool("isStarted"))
 RECORD(kOperationTempData, "OperationTempData", Str("Name"), Date("startingDate"))
 RECORD(kRewardInfo, "RewardInfo", Dates("rewardTime"), Rec("reward", "Item[]"))
 RECORD(kTicket, "Ticket", Sys("ids", SYSTEM_LIST_OF("System.Int32[]")), Str("nickname"))
@@ -80,8 +89,8 @@ RECORD_LIST(kMatchHistoryList, "MatchHistory")
 RECORD_LIST(kItemLotList, "ItemLot")
 RECORD_LIST(kPriceLastBuyList, "PriceLastBuy")
 
-const MemberSpec kSingleListMembers[] = {{"_items", BinaryType::PrimitiveArray, PrimitiveType::Single},
-                                         Int("_size"), Int("_version")};
+const MemberSpec kSingleListMembers[] = {
+    {"_items", BinaryType::PrimitiveArray, PrimitiveType::Single}, Int("_size"), Int("_version")};
 const ClassSpec kSingleList{SYSTEM_LIST_OF("System.Single"), true, kSingleListMembers};
 const MemberSpec kIntPairListMembers[] = {Sys("_items", "System.Int32[][]"), Int("_size"), Int("_version")};
 const ClassSpec kIntPairList{SYSTEM_LIST_OF("System.Int32[]"), true, kIntPairListMembers};
@@ -460,7 +469,8 @@ class Loader {
 
   Record Open(uint32_t node, const ClassSpec& spec) {
     const Node& n = d_.At(node);
-    if (n.kind != Node::Kind::Class) Fail({}, "expected " + std::string(spec.name) + ", found another kind of object");
+    if (n.kind != Node::Kind::Class)
+      Fail({}, "expected " + std::string(spec.name) + ", found another kind of object");
     Spend(1 + n.count);
     return {&spec, d_.Values(n).data(), Layout(n.meta, spec)};
   }
@@ -568,16 +578,19 @@ class Loader {
   }
   // The elements of a List<T> node: its _items array up to _size.
   template <typename F, typename R = void (*)(size_t)>
-  void ForList(uint32_t listNode, const ClassSpec& listSpec, F&& element, R&& reserve = [](size_t) {}) {
+  void ForList(
+      uint32_t listNode, const ClassSpec& listSpec, F&& element, R&& reserve = [](size_t) {}) {
     const Record list = Open(listNode, listSpec);
     int32_t size = 0;
     Get(list, 1, size);
     const Value* items = list[0];
     if (size < 0) Fail("_size", "negative");
     if (size == 0) return;
-    if (!items || items->kind == Value::Kind::Null) Fail("_items", "missing while _size is " + std::to_string(size));
+    if (!items || items->kind == Value::Kind::Null)
+      Fail("_items", "missing while _size is " + std::to_string(size));
     const auto node = d_.NodeOf(*items);
-    if (!node || d_.At(*node).kind != Node::Kind::ObjectArray) Expected(*items, "_items", "an array of objects");
+    if (!node || d_.At(*node).kind != Node::Kind::ObjectArray)
+      Expected(*items, "_items", "an array of objects");
     // Never more than the values the stream really holds: a run of nulls is one value.
     reserve(std::min<size_t>(static_cast<size_t>(size), d_.At(*node).count));
     ForElements(*node, static_cast<uint32_t>(size), "_items", element);
@@ -586,7 +599,8 @@ class Loader {
   template <typename F>
   void ForElements(uint32_t arrayNode, uint32_t count, std::string_view field, F&& element) {
     const Node& a = d_.At(arrayNode);
-    if (count > a.length) Fail(field, "holds " + std::to_string(a.length) + " elements, fewer than " + std::to_string(count));
+    if (count > a.length)
+      Fail(field, "holds " + std::to_string(a.length) + " elements, fewer than " + std::to_string(count));
     uint32_t i = 0;
     for (const Value& v : d_.Values(a)) {
       if (v.kind == Value::Kind::Null) {
@@ -618,9 +632,11 @@ class Loader {
     if (size < 0) Fail("_size", "negative");
     if (size == 0) return;
     const Value* items = list[0];
-    if (!items || items->kind == Value::Kind::Null) Fail("_items", "missing while _size is " + std::to_string(size));
+    if (!items || items->kind == Value::Kind::Null)
+      Fail("_items", "missing while _size is " + std::to_string(size));
     const auto node = d_.NodeOf(*items);
-    if (!node || d_.At(*node).kind != Node::Kind::ObjectArray) Expected(*items, "_items", "an array of items");
+    if (!node || d_.At(*node).kind != Node::Kind::ObjectArray)
+      Expected(*items, "_items", "an array of items");
     out.reserve(std::min<size_t>(static_cast<size_t>(size), d_.At(*node).count));
     ForElements(*node, static_cast<uint32_t>(size), "_items", [&](const Value& e, uint32_t i) {
       Scope at(*this, static_cast<int64_t>(i));
@@ -634,7 +650,8 @@ class Loader {
     if (!v || v->kind == Value::Kind::Null) return;
     const auto node = d_.NodeOf(*v);
     if (!node || d_.At(*node).kind != Node::Kind::ObjectArray) Expected(*v, field, "an array of items");
-    if (d_.At(*node).length != N) Fail(field, "holds " + std::to_string(d_.At(*node).length) + " items, not " + std::to_string(N));
+    if (d_.At(*node).length != N)
+      Fail(field, "holds " + std::to_string(d_.At(*node).length) + " items, not " + std::to_string(N));
     Scope s(*this, field);
     ForElements(*node, N, {}, [&](const Value& e, uint32_t i) {
       Scope at(*this, static_cast<int64_t>(i));
@@ -651,7 +668,8 @@ class Loader {
     const auto node = d_.NodeOf(*v);
     if (!node || d_.At(*node).kind != Node::Kind::ObjectArray) Expected(*v, field, "an array of records");
     if (d_.At(*node).length != length) {
-      Fail(field, "holds " + std::to_string(d_.At(*node).length) + " elements, not " + std::to_string(length));
+      Fail(field,
+           "holds " + std::to_string(d_.At(*node).length) + " elements, not " + std::to_string(length));
     }
     Scope s(*this, field);
     ForElements(*node, length, {}, [&](const Value& e, uint32_t i) {
@@ -735,7 +753,8 @@ class Loader {
   // Which value holds each member of the class layout, checked once per stream type and record type.
   const int16_t* Layout(uint32_t meta, const ClassSpec& spec) {
     const size_t slot = (meta * 31 + reinterpret_cast<uintptr_t>(&spec) / alignof(ClassSpec)) % kFrontSlots;
-    if (front_[slot] && front_[slot]->meta == meta && front_[slot]->spec == &spec) return front_[slot]->map.data();
+    if (front_[slot] && front_[slot]->meta == meta && front_[slot]->spec == &spec)
+      return front_[slot]->map.data();
     const uint64_t key = (static_cast<uint64_t>(meta) << 32) ^ reinterpret_cast<uintptr_t>(&spec);
     auto it = layouts_.find(key);
     if (it == layouts_.end() || it->second.meta != meta || it->second.spec != &spec) {
@@ -792,7 +811,8 @@ class Loader {
     if (!node) Expected(*v, field, what);
     const Node& n = d_.At(*node);
     if (n.kind != Node::Kind::PrimitiveArray || n.primitive != type) Expected(*v, field, what);
-    if (count != 0 && n.count != count) Fail(field, "holds " + std::to_string(n.count) + " elements, not " + std::to_string(count));
+    if (count != 0 && n.count != count)
+      Fail(field, "holds " + std::to_string(n.count) + " elements, not " + std::to_string(count));
     return d_.Data(n);
   }
 
@@ -949,7 +969,8 @@ GameStateData ReadGameState(Loader& l) {
   }
   l.Get(r, 4, g.casesID);
   l.Get(r, 5, g.lastCaseUpdate);
-  l.GetList(r, 6, kLotteryList, [&](uint32_t node, uint32_t) { g.lotteryList.push_back(ReadLottery(l, node)); });
+  l.GetList(r, 6, kLotteryList,
+            [&](uint32_t node, uint32_t) { g.lotteryList.push_back(ReadLottery(l, node)); });
   l.Get(r, 7, g.lotteryTime);
   l.GetList(r, 8, kMatchHistoryList,
             [&](uint32_t node, uint32_t) { g.matchesHistory.push_back(ReadMatchHistory(l, node)); });

@@ -14,7 +14,8 @@
 // reason a file cannot be read and leaves the output untouched in that case.
 namespace core {
 
-inline constexpr std::string_view kSaveLibrary = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr std::string_view kSaveLibrary =
+    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 std::string EncodeData(const Data& data);
 std::optional<std::string> DecodeData(std::string_view bytes, Data& out);

@@ -20,18 +20,21 @@ void ReturnCrashStakes(QuitSettlement& s) {
 
 void HandOutPendingDrops(QuitSettlement& s) {
   auto& m = s.match;
-  for (size_t i = m.handedOutDrops; i < m.dropList.size(); ++i) s.getMatchDrop(m.dropList[i].drop, m.dropList[i].nickname);
+  for (size_t i = m.handedOutDrops; i < m.dropList.size(); ++i)
+    s.getMatchDrop(m.dropList[i].drop, m.dropList[i].nickname);
   m.handedOutDrops = m.dropList.size();
 }
 
 void RecordAbandonedMatch(QuitSettlement& s) {
   auto& m = s.match;
   if (m.matchEnded) return;
-  const bool playerTakesPart = std::any_of(m.playerList.begin(), m.playerList.end(),
-                                           [&](const match::PlayerMatch& p) { return p.nickname == s.localNickname; });
+  const bool playerTakesPart =
+      std::any_of(m.playerList.begin(), m.playerList.end(),
+                  [&](const match::PlayerMatch& p) { return p.nickname == s.localNickname; });
   if (!playerTakesPart) return;
   auto& record = m.matchHistory;
-  for (const auto& p : m.playerList) record.players.push_back({p.nickname, p.side, {p.kills, p.deaths, p.score}});
+  for (const auto& p : m.playerList)
+    record.players.push_back({p.nickname, p.side, {p.kills, p.deaths, p.score}});
   record.result = core::MatchResult::Abandoned;
   record.score = m.score;
   record.endTime = s.now;

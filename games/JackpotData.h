@@ -11,7 +11,7 @@ namespace games {
 // One participant of the current pot.
 struct JackpotPlayer {
   std::string nickname;
-  core::ItemList bet;                  // the staked items
+  core::ItemList bet;                    // the staked items
   std::array<int32_t, 2> tickets{0, 0};  // first and last ticket number, both included
 };
 

@@ -41,7 +41,7 @@ struct MatchData {
   // Set once the match is over (and, in Competitive, recorded in the history).
   bool matchEnded = false;
   std::array<int32_t, 2> score{0, 0};  // rounds won, by side
-  core::MatchHistory matchHistory;      // the record being filled for the running match
+  core::MatchHistory matchHistory;     // the record being filled for the running match
 };
 
 }  // namespace match

@@ -79,7 +79,8 @@ std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path
   return std::nullopt;
 }
 
-ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string& error, size_t maxBytes) {
+ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string& error,
+                         size_t maxBytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return ReadStatus::Missing;
@@ -117,8 +118,8 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out, st
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path, const DateTime& now,
                                                std::string& error) {
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(), now.Hour(),
-                now.Minute(), now.Second());
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(),
+                now.Hour(), now.Minute(), now.Second());
   const std::string base = path.filename().string() + ".damaged-" + stamp;
   for (int n = 1; n < 1000; ++n) {
     const auto target = path.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));

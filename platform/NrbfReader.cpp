@@ -19,26 +19,46 @@ struct Fault {
 
 std::string RecordName(uint8_t r) {
   switch (static_cast<RecordType>(r)) {
-    case RecordType::SerializedStreamHeader: return "stream header";
-    case RecordType::ClassWithId: return "ClassWithId";
-    case RecordType::SystemClassWithMembers: return "SystemClassWithMembers";
-    case RecordType::ClassWithMembers: return "ClassWithMembers";
-    case RecordType::SystemClassWithMembersAndTypes: return "SystemClassWithMembersAndTypes";
-    case RecordType::ClassWithMembersAndTypes: return "ClassWithMembersAndTypes";
-    case RecordType::BinaryObjectString: return "BinaryObjectString";
-    case RecordType::BinaryArray: return "BinaryArray";
-    case RecordType::MemberPrimitiveTyped: return "MemberPrimitiveTyped";
-    case RecordType::MemberReference: return "MemberReference";
-    case RecordType::ObjectNull: return "ObjectNull";
-    case RecordType::MessageEnd: return "MessageEnd";
-    case RecordType::BinaryLibrary: return "BinaryLibrary";
-    case RecordType::ObjectNullMultiple256: return "ObjectNullMultiple256";
-    case RecordType::ObjectNullMultiple: return "ObjectNullMultiple";
-    case RecordType::ArraySinglePrimitive: return "ArraySinglePrimitive";
-    case RecordType::ArraySingleObject: return "ArraySingleObject";
-    case RecordType::ArraySingleString: return "ArraySingleString";
-    case RecordType::MethodCall: return "MethodCall";
-    case RecordType::MethodReturn: return "MethodReturn";
+    case RecordType::SerializedStreamHeader:
+      return "stream header";
+    case RecordType::ClassWithId:
+      return "ClassWithId";
+    case RecordType::SystemClassWithMembers:
+      return "SystemClassWithMembers";
+    case RecordType::ClassWithMembers:
+      return "ClassWithMembers";
+    case RecordType::SystemClassWithMembersAndTypes:
+      return "SystemClassWithMembersAndTypes";
+    case RecordType::ClassWithMembersAndTypes:
+      return "ClassWithMembersAndTypes";
+    case RecordType::BinaryObjectString:
+      return "BinaryObjectString";
+    case RecordType::BinaryArray:
+      return "BinaryArray";
+    case RecordType::MemberPrimitiveTyped:
+      return "MemberPrimitiveTyped";
+    case RecordType::MemberReference:
+      return "MemberReference";
+    case RecordType::ObjectNull:
+      return "ObjectNull";
+    case RecordType::MessageEnd:
+      return "MessageEnd";
+    case RecordType::BinaryLibrary:
+      return "BinaryLibrary";
+    case RecordType::ObjectNullMultiple256:
+      return "ObjectNullMultiple256";
+    case RecordType::ObjectNullMultiple:
+      return "ObjectNullMultiple";
+    case RecordType::ArraySinglePrimitive:
+      return "ArraySinglePrimitive";
+    case RecordType::ArraySingleObject:
+      return "ArraySingleObject";
+    case RecordType::ArraySingleString:
+      return "ArraySingleString";
+    case RecordType::MethodCall:
+      return "MethodCall";
+    case RecordType::MethodReturn:
+      return "MethodReturn";
   }
   return "unknown record type " + std::to_string(r);
 }
@@ -249,7 +269,8 @@ class Parser {
         const size_t at = pos_;
         info.primitive = static_cast<PrimitiveType>(U8());
         if (!IsValuePrimitive(info.primitive)) {
-          Fail(at, "primitive type " + std::to_string(static_cast<int>(info.primitive)) + " is not valid here");
+          Fail(at,
+               "primitive type " + std::to_string(static_cast<int>(info.primitive)) + " is not valid here");
         }
         break;
       }
@@ -274,7 +295,8 @@ class Parser {
   uint32_t ReadClass(RecordType r, size_t at, int depth) {
     const bool typed =
         r == RecordType::SystemClassWithMembersAndTypes || r == RecordType::ClassWithMembersAndTypes;
-    const bool system = r == RecordType::SystemClassWithMembers || r == RecordType::SystemClassWithMembersAndTypes;
+    const bool system =
+        r == RecordType::SystemClassWithMembers || r == RecordType::SystemClassWithMembersAndTypes;
     const int32_t id = I32();
     ClassMeta meta;
     meta.name = Text();
@@ -311,7 +333,8 @@ class Parser {
 
   uint32_t ReadClassValues(int32_t id, uint32_t metaIndex, size_t at, int depth) {
     const ClassMeta meta = doc_.metas_[metaIndex];
-    if (meta.memberCount > Left()) Fail(pos_, "the stream ends before the members of object " + std::to_string(id));
+    if (meta.memberCount > Left())
+      Fail(pos_, "the stream ends before the members of object " + std::to_string(id));
     Node n;
     n.kind = Node::Kind::Class;
     n.id = id;
@@ -322,7 +345,8 @@ class Parser {
     // Slots first: inline records among the values append their own values after them.
     doc_.values_.resize(doc_.values_.size() + meta.memberCount);
     for (uint32_t k = 0; k < meta.memberCount; ++k) {
-      const TypeInfo type = doc_.members_[meta.firstMember + k].type;  // a copy: nested records grow the table
+      const TypeInfo type =
+          doc_.members_[meta.firstMember + k].type;  // a copy: nested records grow the table
       const Value v = meta.typed && type.type == BinaryType::Primitive ? Primitive(type.primitive)
                                                                        : ReadValueRecord(depth, false);
       doc_.values_[n.first + k] = v;
@@ -369,7 +393,8 @@ class Parser {
         case RecordType::ObjectNullMultiple256:
         case RecordType::ObjectNullMultiple: {
           if (!element) Fail(at, RecordName(r) + " is not expected outside an array");
-          v.n = r == static_cast<uint8_t>(RecordType::ObjectNullMultiple256) ? U8() : Count("a null count", 0);
+          v.n =
+              r == static_cast<uint8_t>(RecordType::ObjectNullMultiple256) ? U8() : Count("a null count", 0);
           if (v.n == 0) Fail(at, "a run of zero nulls");
           return v;
         }
@@ -380,7 +405,8 @@ class Parser {
           return v;
         case RecordType::MemberPrimitiveTyped: {
           const auto t = static_cast<PrimitiveType>(U8());
-          if (!IsValuePrimitive(t)) Fail(at, "primitive type " + std::to_string(static_cast<int>(t)) + " is not valid");
+          if (!IsValuePrimitive(t))
+            Fail(at, "primitive type " + std::to_string(static_cast<int>(t)) + " is not valid");
           return Primitive(t);
         }
         default:
@@ -401,7 +427,8 @@ class Parser {
     while (filled < length) {
       const size_t valueAt = pos_;
       const Value v = ReadValueRecord(depth, true);
-      if (v.kind == Value::Kind::Null && v.n > length - filled) Fail(valueAt, "a run of nulls goes past the array's end");
+      if (v.kind == Value::Kind::Null && v.n > length - filled)
+        Fail(valueAt, "a run of nulls goes past the array's end");
       filled += v.kind == Value::Kind::Null ? v.n : 1;
       elements.push_back(v);
     }
@@ -418,7 +445,9 @@ class Parser {
 
   uint32_t ReadPrimitiveArray(int32_t id, int32_t length, PrimitiveType type, size_t lengthAt, size_t at) {
     const int size = PrimitiveSize(type);
-    if (size == 0) Fail(lengthAt, "arrays of primitive type " + std::to_string(static_cast<int>(type)) + " are not supported");
+    if (size == 0)
+      Fail(lengthAt,
+           "arrays of primitive type " + std::to_string(static_cast<int>(type)) + " are not supported");
     if (length < 0) Fail(lengthAt, "an array length is negative");
     if (static_cast<size_t>(length) > Left() / static_cast<size_t>(size)) {
       Fail(lengthAt, "an array of " + std::to_string(length) + " elements is longer than the stream");
@@ -446,9 +475,11 @@ class Parser {
     if (length < 0) Fail(lengthAt, "an array length is negative");
     const size_t typeAt = pos_;
     const uint8_t t = U8();
-    if (t > static_cast<uint8_t>(BinaryType::PrimitiveArray)) Fail(typeAt, "element type " + std::to_string(t) + " is not valid");
+    if (t > static_cast<uint8_t>(BinaryType::PrimitiveArray))
+      Fail(typeAt, "element type " + std::to_string(t) + " is not valid");
     const TypeInfo element = ReadTypeInfo(static_cast<BinaryType>(t));
-    if (element.type == BinaryType::Primitive) return ReadPrimitiveArray(id, length, element.primitive, lengthAt, at);
+    if (element.type == BinaryType::Primitive)
+      return ReadPrimitiveArray(id, length, element.primitive, lengthAt, at);
     return ReadElements(id, static_cast<uint32_t>(length), at, depth);
   }
 
@@ -458,7 +489,8 @@ class Parser {
       if (v.kind != Value::Kind::Reference) continue;
       const auto id = static_cast<int32_t>(v.n);
       const auto node = doc_.Find(id);
-      if (!node) Fail(v.bits, "a reference to object " + std::to_string(id) + ", which the stream does not hold");
+      if (!node)
+        Fail(v.bits, "a reference to object " + std::to_string(id) + ", which the stream does not hold");
       v.kind = Value::Kind::Node;
       v.n = *node;
       v.bits = 0;

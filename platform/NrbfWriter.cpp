@@ -7,7 +7,9 @@ static_assert(std::endian::native == std::endian::little, "the stream is little-
 
 namespace platform::nrbf {
 
-Writer::Writer(std::string_view library, size_t reserveBytes) : library_(library) { out_.reserve(reserveBytes); }
+Writer::Writer(std::string_view library, size_t reserveBytes) : library_(library) {
+  out_.reserve(reserveBytes);
+}
 
 void Writer::Begin() {
   Byte(RecordType::SerializedStreamHeader);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,12 +61,14 @@ TEST(CrashHandler, AFatalSignalLeavesAReportAndStillEndsTheProcess) {
     ::waitpid(child, &status, 0);
     // The sanitizers of the test build take SIGSEGV and SIGBUS over once our report is written
     // and exit instead of dying by the signal; either way the process ends.
-    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 3 && WEXITSTATUS(status) != 4));
+    EXPECT_TRUE(WIFSIGNALED(status) ||
+                (WIFEXITED(status) && WEXITSTATUS(status) != 3 && WEXITSTATUS(status) != 4));
     if (c.signal == SIGABRT) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
     }
     const std::string report = ReportIn(dir.path);
-    EXPECT_NE(report.find(std::string("signal ") + std::to_string(c.signal) + ": " + c.name), std::string::npos)
+    EXPECT_NE(report.find(std::string("signal ") + std::to_string(c.signal) + ": " + c.name),
+              std::string::npos)
         << report;
     EXPECT_NE(report.find("Time: "), std::string::npos);
     const auto trace = report.find("Backtrace:\n");
@@ -94,7 +95,9 @@ TEST(CrashHandler, TheStartUpCheckWantsAWritableDataDirectory) {
   const auto status = core::CheckAppServices(dir.path / "a-file" / "data");
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->rfind("DataDirectoryNotWritable (", 0), 0u) << *status;
-  EXPECT_EQ(core::AppServicesFailureLine(*status).rfind("Could not resolve all crash-reporting dependencies: ", 0), 0u);
+  EXPECT_EQ(
+      core::AppServicesFailureLine(*status).rfind("Could not resolve all crash-reporting dependencies: ", 0),
+      0u);
 }
 
 }  // namespace

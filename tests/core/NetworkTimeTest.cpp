@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
@@ -35,11 +34,8 @@ DateTime Expected(uint64_t millisecondsSince1900) {
 
 TEST(NetworkTime, SwapEndiannessReversesTheLowFourBytes) {
   const std::pair<uint64_t, uint32_t> cases[] = {
-      {0x12345678u, 0x78563412u},
-      {0x1122334455667788ull, 0x88776655u},
-      {0, 0},
-      {0xffu, 0xff000000u},
-      {0xffffffffu, 0xffffffffu},
+      {0x12345678u, 0x78563412u}, {0x1122334455667788ull, 0x88776655u}, {0, 0},
+      {0xffu, 0xff000000u},       {0xffffffffu, 0xffffffffu},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(NetworkTime::SwapEndianness(in), out) << std::hex << in;
 }
@@ -91,11 +87,12 @@ TEST(NetworkTime, ReadsTheTransmitTimestampOfTheAnswer) {
   std::thread answer([&] {
     sockaddr_in from{};
     socklen_t len = sizeof from;
-    requestSize = ::recvfrom(server.fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+    requestSize =
+        ::recvfrom(server.fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
     if (requestSize <= 0) return;
     std::array<uint8_t, 48> reply{};
-    reply[0] = 0x1C;              // version 3, mode 4 (server)
-    PutWord(reply, 32, 12345);    // receive timestamp: must not be read
+    reply[0] = 0x1C;            // version 3, mode 4 (server)
+    PutWord(reply, 32, 12345);  // receive timestamp: must not be read
     PutWord(reply, 40, kSeconds);
     PutWord(reply, 44, 2147483648u);
     ::sendto(server.fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), len);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,7 +142,8 @@ TEST(SaveFiles, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
   core::DataSystem data(s.ctx, profile);
   ASSERT_FALSE(data.Save());
   const std::string before = ReadAll(s.File(core::kPlayerDataFile));
-  fs::create_directory(platform::TemporaryPathFor(s.File(core::kPlayerDataFile)));  // the write has nowhere to go
+  fs::create_directory(
+      platform::TemporaryPathFor(s.File(core::kPlayerDataFile)));  // the write has nowhere to go
   profile.nickname = "lost";
   const auto error = data.Save();
   ASSERT_TRUE(error.has_value());
@@ -202,21 +202,23 @@ TEST(SaveFiles, GameStateIsHandedToTheScreensAndTakenBack) {
   core::GameStateData state;
   core::GameStateSystem system(s.ctx, state);
   std::vector<std::string> calls;
-  system.ongoingOperation = {[&](const core::OperationTempData& o) { calls.push_back("load operation " + o.Name); },
-                             [&](core::OperationTempData& o) {
-                               calls.push_back("save operation");
-                               o.Name = "Ironvale";
-                             }};
+  system.ongoingOperation = {
+      [&](const core::OperationTempData& o) { calls.push_back("load operation " + o.Name); },
+      [&](core::OperationTempData& o) {
+        calls.push_back("save operation");
+        o.Name = "Ironvale";
+      }};
   system.currentMatch = {[&](const core::Match& m) { calls.push_back("load match " + m.teams[0].teamName); },
                          [&](core::Match& m) {
                            calls.push_back("save match");
                            m.teams[0].teamName = "Falcons";
                          }};
-  system.rewards = {[&](const core::RewardInfo& r) { calls.push_back(r.reward[1] ? "load rewards" : "load empty"); },
-                    [&](core::RewardInfo& r) {
-                      calls.push_back("save rewards");
-                      r.reward[1] = core::MakeItem(9);
-                    }};
+  system.rewards = {
+      [&](const core::RewardInfo& r) { calls.push_back(r.reward[1] ? "load rewards" : "load empty"); },
+      [&](core::RewardInfo& r) {
+        calls.push_back("save rewards");
+        r.reward[1] = core::MakeItem(9);
+      }};
 
   system.LoadSecondaryData();  // no file: the screens keep their own state
   EXPECT_TRUE(calls.empty());
@@ -231,7 +233,8 @@ TEST(SaveFiles, GameStateIsHandedToTheScreensAndTakenBack) {
   again.currentMatch.load = system.currentMatch.load;
   again.rewards.load = system.rewards.load;
   again.LoadSecondaryData();
-  EXPECT_EQ(calls, (std::vector<std::string>{"load operation Ironvale", "load match Falcons", "load rewards"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"load operation Ironvale", "load match Falcons", "load rewards"}));
   EXPECT_EQ(loaded.rewards.reward[1]->id, 9);
 }
 

@@ -36,12 +36,15 @@ core::Data Profile() {
   d.dollars = 0.1f;
   d.rank = {4000, 40};
   d.skillXP = -1;
-  d.items = {Item(1, {{StatOptions::Condition, "Field Tested"}, {StatOptions::Souvenir, std::nullopt}}), Item(2)};
+  d.items = {Item(1, {{StatOptions::Condition, "Field Tested"}, {StatOptions::Souvenir, std::nullopt}}),
+             Item(2)};
   d.operation = {3, 0, {{core::MissionType::Jackpot, {1, 4}, "Play", Item(9), false}}, true};
   return d;
 }
 
-std::string Decoded(const std::string& bytes, core::Data& out) { return core::DecodeData(bytes, out).value_or(""); }
+std::string Decoded(const std::string& bytes, core::Data& out) {
+  return core::DecodeData(bytes, out).value_or("");
+}
 
 TEST(SaveRecords, ProfileAndGameStateSurviveTheRoundTrip) {
   const core::Data d = Profile();
@@ -120,8 +123,8 @@ TEST(SaveRecords, MarketListsAndTextRootsRoundTrip) {
   EXPECT_EQ(lotsBack[1].Price, 0.01f);
   EXPECT_EQ(lotsBack[1].Seller, "Jun");
 
-  const std::vector<core::PriceLastBuy> prices = {{Item(3, {{StatOptions::StatTrak, std::nullopt}}), {1, 2, 3, 4}},
-                                                  {Item(4), {}}};
+  const std::vector<core::PriceLastBuy> prices = {
+      {Item(3, {{StatOptions::StatTrak, std::nullopt}}), {1, 2, 3, 4}}, {Item(4), {}}};
   std::vector<core::PriceLastBuy> pricesBack;
   ASSERT_EQ(core::DecodePriceHistory(core::EncodePriceHistory(prices), pricesBack).value_or(""), "");
   EXPECT_EQ(pricesBack[0].prices, prices[0].prices);
@@ -144,21 +147,26 @@ using nrbf::BinaryType;
 using nrbf::PrimitiveType;
 
 TEST(SaveRecords, ReaderAcceptsOtherWritersForms) {
-  static constexpr nrbf::MemberSpec statMembers[] = {{"statCapacity", BinaryType::String},
-                                                     {"statOption", BinaryType::Primitive, PrimitiveType::Int32},
-                                                     {"extra", BinaryType::Primitive, PrimitiveType::Double}};
+  static constexpr nrbf::MemberSpec statMembers[] = {
+      {"statCapacity", BinaryType::String},
+      {"statOption", BinaryType::Primitive, PrimitiveType::Int32},
+      {"extra", BinaryType::Primitive, PrimitiveType::Double}};
   static constexpr nrbf::ClassSpec stat{"ItemStats", false, statMembers};
   static constexpr nrbf::MemberSpec itemMembers[] = {
-      {"itemStats", BinaryType::SystemClass, {}, "System.Collections.Generic.List`1[[ItemStats, Other, Version=2.0]]"},
+      {"itemStats",
+       BinaryType::SystemClass,
+       {},
+       "System.Collections.Generic.List`1[[ItemStats, Other, Version=2.0]]"},
       {"id", BinaryType::Primitive, PrimitiveType::Int32}};
   static constexpr nrbf::ClassSpec item{"Item", false, itemMembers};
-  static constexpr nrbf::MemberSpec listMembers[] = {{"_items", BinaryType::Class, {}, "ItemStats[]"},
-                                                     {"_size", BinaryType::Primitive, PrimitiveType::Int32},
-                                                     {"_version", BinaryType::Primitive, PrimitiveType::Int32}};
-  static constexpr nrbf::ClassSpec statList{"System.Collections.Generic.List`1[[ItemStats, Other, Version=2.0]]", true,
-                                            listMembers};
-  static constexpr nrbf::ClassSpec itemList{"System.Collections.Generic.List`1[[Item, Other, Version=2.0]]", true,
-                                            listMembers};
+  static constexpr nrbf::MemberSpec listMembers[] = {
+      {"_items", BinaryType::Class, {}, "ItemStats[]"},
+      {"_size", BinaryType::Primitive, PrimitiveType::Int32},
+      {"_version", BinaryType::Primitive, PrimitiveType::Int32}};
+  static constexpr nrbf::ClassSpec statList{
+      "System.Collections.Generic.List`1[[ItemStats, Other, Version=2.0]]", true, listMembers};
+  static constexpr nrbf::ClassSpec itemList{"System.Collections.Generic.List`1[[Item, Other, Version=2.0]]",
+                                            true, listMembers};
   // A profile with only a nickname and the items: the rest keeps its defaults.
   static constexpr nrbf::MemberSpec dataMembers[] = {
       {"items", BinaryType::SystemClass, {}, "System.Collections.Generic.List`1[[Item, Other, Version=2.0]]"},
@@ -286,18 +294,22 @@ TEST(SaveRecords, DamagedFilesAreRefusedWithTheReason) {
 // One record referred to from many slots is read once per slot; a file built to expand that way
 // into gigabytes is refused instead of filling the memory.
 TEST(SaveRecords, SharedObjectsDoNotExpandWithoutBound) {
-  static constexpr nrbf::MemberSpec enumMembers[] = {{"value__", BinaryType::Primitive, PrimitiveType::Int32}};
+  static constexpr nrbf::MemberSpec enumMembers[] = {
+      {"value__", BinaryType::Primitive, PrimitiveType::Int32}};
   static constexpr nrbf::ClassSpec statOptions{"StatOptions", false, enumMembers};
   static constexpr nrbf::MemberSpec statMembers[] = {{"statOption", BinaryType::Class, {}, "StatOptions"},
                                                      {"statCapacity", BinaryType::String}};
   static constexpr nrbf::ClassSpec stat{"ItemStats", false, statMembers};
-  static constexpr nrbf::MemberSpec listMembers[] = {{"_items", BinaryType::Class, {}, "ItemStats[]"},
-                                                     {"_size", BinaryType::Primitive, PrimitiveType::Int32},
-                                                     {"_version", BinaryType::Primitive, PrimitiveType::Int32}};
+  static constexpr nrbf::MemberSpec listMembers[] = {
+      {"_items", BinaryType::Class, {}, "ItemStats[]"},
+      {"_size", BinaryType::Primitive, PrimitiveType::Int32},
+      {"_version", BinaryType::Primitive, PrimitiveType::Int32}};
   static constexpr nrbf::ClassSpec statList{"System.Collections.Generic.List`1[[ItemStats, Game]]", true,
                                             listMembers};
-  static constexpr nrbf::ClassSpec itemList{"System.Collections.Generic.List`1[[Item, Game]]", true, listMembers};
-  static constexpr nrbf::MemberSpec itemMembers[] = {{"itemStats", BinaryType::SystemClass, {}, statList.name}};
+  static constexpr nrbf::ClassSpec itemList{"System.Collections.Generic.List`1[[Item, Game]]", true,
+                                            listMembers};
+  static constexpr nrbf::MemberSpec itemMembers[] = {
+      {"itemStats", BinaryType::SystemClass, {}, statList.name}};
   static constexpr nrbf::ClassSpec item{"Item", false, itemMembers};
   static constexpr nrbf::MemberSpec dataMembers[] = {{"items", BinaryType::SystemClass, {}, itemList.name}};
   static constexpr nrbf::ClassSpec data{"Data", false, dataMembers};

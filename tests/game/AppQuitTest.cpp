@@ -1,6 +1,5 @@
 // The game program itself: what a run leaves in its data directory, and how it quits on a signal.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,7 +101,8 @@ TEST_F(AppQuit, InterruptAndTerminateQuitTheGameThroughItsQuitSave) {
     ::kill(game, sig);
     const int status = WaitFor(game, 60);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << ReadAll(log);
-    for (const char* f : {"playerData.pd", "marketplaceData.pd", "pricesHistory.pd", "botsData.pd", "gameState.pd"}) {
+    for (const char* f :
+         {"playerData.pd", "marketplaceData.pd", "pricesHistory.pd", "botsData.pd", "gameState.pd"}) {
       EXPECT_TRUE(fs::exists(dir.path / "data" / f)) << f;
     }
   }

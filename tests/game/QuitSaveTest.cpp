@@ -1,6 +1,6 @@
-#include "game/QuitSave.h"
-
 #include <gtest/gtest.h>
+
+#include "game/QuitSave.h"
 
 namespace game {
 namespace {
@@ -23,16 +23,17 @@ struct World {
   const platform::DateTime now = platform::DateTime::FromParts(2026, 12, 23, 21, 30, 0);
 
   void Quit() {
-    QuitSettlement s{jackpot,
-                     crash,
-                     match,
-                     gameState,
-                     "Jun",
-                     now,
-                     [this](const ItemList& items, const std::string& nick) { registry.given.emplace_back(nick, items); },
-                     [this](const core::ItemPtr& drop, const std::string& nick) {
-                       registry.drops.emplace_back(nick, drop);
-                     }};
+    QuitSettlement s{
+        jackpot,
+        crash,
+        match,
+        gameState,
+        "Jun",
+        now,
+        [this](const ItemList& items, const std::string& nick) { registry.given.emplace_back(nick, items); },
+        [this](const core::ItemPtr& drop, const std::string& nick) {
+          registry.drops.emplace_back(nick, drop);
+        }};
     SettleBeforeQuit(s);
   }
   void AddParticipant(std::string nickname, int32_t side, int32_t kills, int32_t deaths, int32_t score) {

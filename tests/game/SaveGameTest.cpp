@@ -43,9 +43,8 @@ struct GameRun {
     return o;
   }
   size_t Lines(const std::string& part) const {
-    return static_cast<size_t>(std::count_if(log.begin(), log.end(), [&](const std::string& l) {
-      return l.find(part) != std::string::npos;
-    }));
+    return static_cast<size_t>(std::count_if(
+        log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
   }
 };
 
@@ -222,7 +221,8 @@ TEST(SaveGame, TheSavedGameStateIsHandedToItsScreensAtStartUp) {
     GameRun run;
     Game g(run.Options(dir.path));
     ASSERT_EQ(g.Start(), std::nullopt);
-    g.gameState.currentMatch.teams = {core::TeamCard{"Falcons", 55, 1.4f, 0}, core::TeamCard{"Ravens", 45, 1.6f, 0}};
+    g.gameState.currentMatch.teams = {core::TeamCard{"Falcons", 55, 1.4f, 0},
+                                      core::TeamCard{"Ravens", 45, 1.6f, 0}};
     g.gameState.ongoingOperation.Name = "Nightglass";
     g.Frame();
     g.Quit();
@@ -230,7 +230,9 @@ TEST(SaveGame, TheSavedGameStateIsHandedToItsScreensAtStartUp) {
   GameRun run;
   Game g(run.Options(dir.path));
   std::vector<std::string> handed;
-  g.gameStateSystem.ongoingOperation.load = [&](const core::OperationTempData& o) { handed.push_back(o.Name); };
+  g.gameStateSystem.ongoingOperation.load = [&](const core::OperationTempData& o) {
+    handed.push_back(o.Name);
+  };
   g.gameStateSystem.currentMatch.load = [&](const core::Match& m) { handed.push_back(m.teams[1].teamName); };
   g.gameStateSystem.rewards.load = [&](const core::RewardInfo&) { handed.push_back("rewards"); };
   ASSERT_EQ(g.Start(), std::nullopt);

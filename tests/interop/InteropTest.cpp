@@ -83,13 +83,14 @@ Kind MakeKind(std::string name, std::function<T()> sample, Enc encode, Dec decod
 std::vector<Kind> Kinds() {
   using namespace interop;
   std::vector<Kind> kinds;
-  kinds.push_back(MakeKind<core::Data>(
-      "data", SampleProfile, core::EncodeData, core::DecodeData, [](const core::Data& d) { return Dump(d); }));
+  kinds.push_back(MakeKind<core::Data>("data", SampleProfile, core::EncodeData, core::DecodeData,
+                                       [](const core::Data& d) { return Dump(d); }));
   kinds.push_back(MakeKind<core::GameStateData>("gamestate", SampleGameState, core::EncodeGameState,
                                                 core::DecodeGameState,
                                                 [](const core::GameStateData& g) { return Dump(g); }));
-  kinds.push_back(MakeKind<std::vector<core::ItemLot>>("lots", SampleLots, core::EncodeItemLots, core::DecodeItemLots,
-                                                       [](const std::vector<core::ItemLot>& l) { return Dump(l); }));
+  kinds.push_back(
+      MakeKind<std::vector<core::ItemLot>>("lots", SampleLots, core::EncodeItemLots, core::DecodeItemLots,
+                                           [](const std::vector<core::ItemLot>& l) { return Dump(l); }));
   kinds.push_back(MakeKind<std::vector<core::PriceLastBuy>>(
       "prices", SamplePrices, core::EncodePriceHistory, core::DecodePriceHistory,
       [](const std::vector<core::PriceLastBuy>& p) { return Dump(p); }));
@@ -102,7 +103,8 @@ std::vector<Kind> Kinds() {
 class MonoInterop : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(kDriver)) << kDriver << " was not built: Mono's compiler (mcs) was missing when the "
+    ASSERT_TRUE(fs::exists(kDriver)) << kDriver
+                                     << " was not built: Mono's compiler (mcs) was missing when the "
                                      << "build was configured; scripts/setup installs mono-mcs";
     const MonoRun version = Mono("");  // prints its usage, exit 2
     ASSERT_NE(version.out.find("usage"), std::string::npos)

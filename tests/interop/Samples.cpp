@@ -14,8 +14,12 @@ using platform::DateTimeKind;
 using Stat = std::pair<StatOptions, std::optional<std::string>>;
 
 constexpr int64_t T0 = 638400000000000000LL;
-const std::string kNickname = "Jun \"Ace\" \xc3\x98" "deg\xc3\xa5rd \xe2\x98\x86";
-const std::string kNameTag = "\"Lucky\" \xc3\x9cn\xc3\xaf" "code \xe2\x98\x86 \xe5\x90\x8d\xe5\x89\x8d \xf0\x9f\x8e\xaf";
+const std::string kNickname =
+    "Jun \"Ace\" \xc3\x98"
+    "deg\xc3\xa5rd \xe2\x98\x86";
+const std::string kNameTag =
+    "\"Lucky\" \xc3\x9cn\xc3\xaf"
+    "code \xe2\x98\x86 \xe5\x90\x8d\xe5\x89\x8d \xf0\x9f\x8e\xaf";
 
 core::ItemPtr Make(int32_t id, std::initializer_list<Stat> stats = {}) {
   auto item = core::MakeItem(id);
@@ -72,8 +76,11 @@ core::Data SampleProfile() {
   d.operation.completedMissions = 4;
   d.operation.activated = true;
   d.operation.missionsList.push_back(
-      {core::MissionType::Kills, {3, 10}, "AK-47:Deathmatch",
-       Make(2001, {{StatOptions::Condition, "Well Worn"}, {StatOptions::Wear, "0.41000000000000:90"}}), false});
+      {core::MissionType::Kills,
+       {3, 10},
+       "AK-47:Deathmatch",
+       Make(2001, {{StatOptions::Condition, "Well Worn"}, {StatOptions::Wear, "0.41000000000000:90"}}),
+       false});
   d.operation.missionsList.push_back({core::MissionType::Crash, {1, 5}, "Play", Make(2002), false});
   d.operation.missionsList.push_back({core::MissionType::TradeUp, {2, 2}, "TradeUp", nullptr, true});
   return d;
@@ -94,10 +101,11 @@ core::GameStateData SampleGameState() {
   g.rewards.reward = {Make(4001, {{StatOptions::isNew, std::nullopt}}), nullptr};
   g.casesID = {11, 12};
   g.lastCaseUpdate = Local(T0 + 2000000000000LL);
-  core::Lottery first{0,
-                      Make(5001, {{StatOptions::Condition, "Factory New"}, {StatOptions::Wear, "0.00100000000000:1"}}),
-                      50,
-                      {}};
+  core::Lottery first{
+      0,
+      Make(5001, {{StatOptions::Condition, "Factory New"}, {StatOptions::Wear, "0.00100000000000:1"}}),
+      50,
+      {}};
   first.players.push_back({{{1, 10}, {20, 25}}, "bot_Lima"});
   first.players.push_back({{{11, 19}}, kNickname});
   g.lotteryList.push_back(first);
@@ -105,7 +113,8 @@ core::GameStateData SampleGameState() {
   g.lotteryTime = Local(T0 + 3000000000000LL);
   core::MatchHistory h1{core::MatchResult::Victory, "Harbor", {8, 5}, {}, Local(T0 + 4000000000000LL),
                         Local(T0 + 4009000000000LL)};
-  h1.players = {Player(kNickname, 0, 20, 11, 45), Player("bot_Mike", 1, 9, 18, 20), Player("bot_Nova", 0, 15, 12, 33)};
+  h1.players = {Player(kNickname, 0, 20, 11, 45), Player("bot_Mike", 1, 9, 18, 20),
+                Player("bot_Nova", 0, 15, 12, 33)};
   core::MatchHistory h2{core::MatchResult::Abandoned, "Quarry", {3, 4}, {}, Local(T0 + 5000000000000LL),
                         Local(T0 + 5001000000000LL)};
   h2.players = {Player(kNickname, 1, 2, 3, 5)};
@@ -124,7 +133,9 @@ std::vector<core::PriceLastBuy> SamplePrices() {
           {Make(7002), {}}};
 }
 
-std::string SampleText() { return "[{\"nickname\":\"bot_Papa\",\"note\":\"\xc3\x9cn\xc3\xaf \xe2\x98\x86\"}]"; }
+std::string SampleText() {
+  return "[{\"nickname\":\"bot_Papa\",\"note\":\"\xc3\x9cn\xc3\xaf \xe2\x98\x86\"}]";
+}
 
 // ---- the dump
 

@@ -31,7 +31,9 @@ const std::string kHeader = Byte(0) + I32(1) + I32(-1) + I32(1) + I32(0);
 const std::string kLibrary = Byte(12) + I32(2) + Text("Game");
 const std::string kEnd = Byte(11);
 
-std::string Parsed(const std::string& bytes, Document& doc) { return Document::Parse(bytes, doc).value_or(""); }
+std::string Parsed(const std::string& bytes, Document& doc) {
+  return Document::Parse(bytes, doc).value_or("");
+}
 
 constexpr MemberSpec kBoxMembers[] = {{"items", BinaryType::ObjectArray}};
 constexpr ClassSpec kBox{"Box", false, kBoxMembers};
@@ -94,7 +96,8 @@ TEST(Nrbf, StringLengthsUseSevenBitsPerByte) {
 TEST(Nrbf, RecordsOfOneTypeShareTheirMetadata) {
   static constexpr MemberSpec members[] = {{"a", BinaryType::Primitive, PrimitiveType::Int32}};
   static constexpr ClassSpec pair{"Pair", false, members};
-  static constexpr MemberSpec listMembers[] = {{"first", BinaryType::Class, {}, "Pair"}, {"second", BinaryType::Class, {}, "Pair"}};
+  static constexpr MemberSpec listMembers[] = {{"first", BinaryType::Class, {}, "Pair"},
+                                               {"second", BinaryType::Class, {}, "Pair"}};
   static constexpr ClassSpec holder{"Holder", false, listMembers};
   Writer w("Game");
   w.Begin();
@@ -107,7 +110,8 @@ TEST(Nrbf, RecordsOfOneTypeShareTheirMetadata) {
   w.Int32(8);
   w.End();
   const std::string bytes = w.Take();
-  EXPECT_NE(bytes.find(Byte(1) + I32(11) + I32(10) + I32(8)), std::string::npos);  // ClassWithId, metadata of 10
+  EXPECT_NE(bytes.find(Byte(1) + I32(11) + I32(10) + I32(8)),
+            std::string::npos);  // ClassWithId, metadata of 10
 
   Document doc;
   ASSERT_EQ(Parsed(bytes, doc), "");
@@ -123,11 +127,12 @@ TEST(Nrbf, RecordsOfOneTypeShareTheirMetadata) {
 TEST(Nrbf, ReadsWhatOtherWritersProduce) {
   const std::string untyped = kHeader + kLibrary +
                               // ClassWithMembers: names only, each value a record of its own
-                              Byte(3) + I32(1) + Text("Loose") + I32(3) + Text("n") + Text("s") + Text("later") + I32(2) +
-                              Byte(8) + Byte(8) + I32(-5) +                 // MemberPrimitiveTyped Int32
-                              Byte(12) + I32(3) + Text("Other") +           // a library in passing
-                              Byte(6) + I32(-40) + Text("negative id") +    // a string with a negative id
-                              Byte(9) + I32(900000) +                       // a forward reference, id past the file size
+                              Byte(3) + I32(1) + Text("Loose") + I32(3) + Text("n") + Text("s") +
+                              Text("later") + I32(2) + Byte(8) + Byte(8) +
+                              I32(-5) +                                   // MemberPrimitiveTyped Int32
+                              Byte(12) + I32(3) + Text("Other") +         // a library in passing
+                              Byte(6) + I32(-40) + Text("negative id") +  // a string with a negative id
+                              Byte(9) + I32(900000) +  // a forward reference, id past the file size
                               Byte(6) + I32(900000) + Text("forward") + kEnd + "trailing bytes are not read";
   Document doc;
   ASSERT_EQ(Parsed(untyped, doc), "");
@@ -148,23 +153,29 @@ TEST(Nrbf, RefusesWhatNoSaveFileHolds) {
     const char* reason;
   };
   const Case cases[] = {
-      {"a two-dimensional array", kHeader + kLibrary + Byte(7) + I32(1) + Byte(2) + I32(2) + I32(2) + I32(2) + Byte(0) + Byte(8) + kEnd,
+      {"a two-dimensional array",
+       kHeader + kLibrary + Byte(7) + I32(1) + Byte(2) + I32(2) + I32(2) + I32(2) + Byte(0) + Byte(8) + kEnd,
        "only one-dimensional arrays"},
-      {"a string typed as a primitive", kHeader + Byte(8) + Byte(18) + kEnd, "MemberPrimitiveTyped is not expected here"},
+      {"a string typed as a primitive", kHeader + Byte(8) + Byte(18) + kEnd,
+       "MemberPrimitiveTyped is not expected here"},
       {"a member value typed String as a primitive",
-       kHeader + kLibrary + Byte(5) + I32(1) + Text("X") + I32(1) + Text("a") + Byte(0) + Byte(18) + I32(2) + kEnd,
+       kHeader + kLibrary + Byte(5) + I32(1) + Text("X") + I32(1) + Text("a") + Byte(0) + Byte(18) + I32(2) +
+           kEnd,
        "primitive type 18 is not valid here"},
       {"nulls in a run outside an array", kHeader + kLibrary + box + Byte(13) + Byte(3) + kEnd,
        "ObjectNullMultiple256 is not expected outside an array"},
-      {"a run of nulls past the end", kHeader + kLibrary + box + Byte(9) + I32(3) + Byte(16) + I32(3) + I32(2) + Byte(13) + Byte(3) + kEnd,
+      {"a run of nulls past the end",
+       kHeader + kLibrary + box + Byte(9) + I32(3) + Byte(16) + I32(3) + I32(2) + Byte(13) + Byte(3) + kEnd,
        "a run of nulls goes past the array's end"},
-      {"a run of no nulls", kHeader + kLibrary + box + Byte(9) + I32(3) + Byte(16) + I32(3) + I32(2) + Byte(13) + Byte(0) + kEnd,
+      {"a run of no nulls",
+       kHeader + kLibrary + box + Byte(9) + I32(3) + Byte(16) + I32(3) + I32(2) + Byte(13) + Byte(0) + kEnd,
        "a run of zero nulls"},
       {"a remote call", kHeader + Byte(21) + kEnd, "MethodCall is not expected here"},
       {"an unknown record", kHeader + Byte(99) + kEnd, "unknown record type 99 is not expected here"},
       {"a null root", kHeader + Byte(10) + kEnd, "ObjectNull is not expected here"},
       {"no root", kHeader + kLibrary + kEnd, "the root object 1 is not in the stream"},
-      {"a member type out of range", kHeader + kLibrary + Byte(5) + I32(1) + Text("X") + I32(1) + Text("a") + Byte(9) + kEnd,
+      {"a member type out of range",
+       kHeader + kLibrary + Byte(5) + I32(1) + Text("X") + I32(1) + Text("a") + Byte(9) + kEnd,
        "member type 9 is not valid"},
       {"a string length of six bytes", kHeader + Byte(6) + I32(1) + "\xff\xff\xff\xff\xff\x01" + kEnd,
        "a string length is malformed"},
