@@ -75,6 +75,27 @@ TEST(SaveFiles, TheFiveFilesSitInTheDataDirectory) {
   EXPECT_EQ(core::SaveFilePath("/d", core::kBotsDataFile), fs::path("/d/botsData.pd"));
 }
 
+// The data directory is a setting: the user's data directory unless --data-dir chose another.
+TEST(SaveFiles, TheDataDirectoryIsTheUsersUnlessOneIsChosen) {
+  const char* savedXdg = std::getenv("XDG_DATA_HOME");
+  const char* savedHome = std::getenv("HOME");
+  const std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
+  ::setenv("XDG_DATA_HOME", "/srv/xdg", 1);
+  EXPECT_EQ(core::DefaultDataDir(), fs::path("/srv/xdg/caseworks"));
+  ::setenv("XDG_DATA_HOME", "", 1);
+  ::setenv("HOME", "/home/jun", 1);
+  EXPECT_EQ(core::DefaultDataDir(), fs::path("/home/jun/.local/share/caseworks"));
+  {
+    core::GameOptions o;
+    o.manualClock = true;
+    EXPECT_EQ(core::GameContext(o).dataDir, fs::path("/home/jun/.local/share/caseworks"));
+    o.dataDir = "/elsewhere";
+    EXPECT_EQ(core::GameContext(o).dataDir, fs::path("/elsewhere"));
+  }
+  savedXdg ? ::setenv("XDG_DATA_HOME", xdg.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+  savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+}
+
 TEST(SaveFiles, ReadingAFileChecksWhatIsThere) {
   TempDir dir;
   WriteAll(dir.path / "small", "12345");
