@@ -1,5 +1,6 @@
 #include "platform/NrbfReader.h"
 
+#include <algorithm>
 #include <bit>
 #include <stdexcept>
 
@@ -69,9 +70,10 @@ class Parser {
  public:
   Parser(std::string_view bytes, Document& doc) : b_(bytes), doc_(doc) {
     doc_.bytes_ = bytes;
-    // Save files hold a record every 16 bytes or so; a guess, never a bound.
-    doc_.nodes_.reserve(bytes.size() / 16);
-    doc_.values_.reserve(bytes.size() / 8);
+    // Save files hold a record every 16 bytes or so; a guess, never a bound, and capped so that
+    // a large file costs memory only as its records are really read.
+    doc_.nodes_.reserve(std::min<size_t>(bytes.size() / 16, size_t{1} << 20));
+    doc_.values_.reserve(std::min<size_t>(bytes.size() / 8, size_t{1} << 21));
     scratch_.resize(kMaxDepth + 2);
   }
 
