@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <cstdlib>
 #include <iostream>
@@ -247,14 +249,17 @@ int Simulate(Options options) {
     }
     options.game.dataDir = pattern;
   }
-  std::cout << "Simulating in " << options.game.dataDir.string() << "\n";
+  // Log lines go to a file beside the saves: a day of game time writes one every minute.
+  const auto logPath = options.game.dataDir / "game.log";
+  auto log = std::make_shared<std::ofstream>(logPath, std::ios::app);
+  options.game.logLine = [log](const std::string& line) { *log << line << '\n'; };
+  std::cout << "Simulating in " << options.game.dataDir.string() << " (log: " << logPath.string() << ")\n";
   game::Game g(options.game);
   if (auto failure = g.Start()) {
     std::cerr << "game: cannot start: " << *failure << "\n";
     return 1;
   }
-  const auto report = game::Simulate(g, *options.simulate);
-  g.SaveMarketAndBots();
+  const auto report = game::SimulateAndQuit(g, *options.simulate);
   std::cout << report.Text();
   return 0;
 }
