@@ -15,6 +15,8 @@ std::optional<std::string> DataSystem::Load() {
 void DataSystem::LoadProfile() {
   LoadSaveFile(ctx_, kPlayerDataFile,
                [this](std::string_view bytes) { return DecodeData(bytes, playerData_); });
+  if (const size_t dropped = DropUnknownItems(ctx_.database, playerData_.items))
+    ctx_.Log("playerData.pd: left out " + std::to_string(dropped) + " items the catalog does not know");
 }
 
 std::optional<std::string> DataSystem::Save() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/DBItem.h"
+#include "core/Item.h"
 #include "core/Weapon.h"
 #include "platform/SpriteSet.h"
 
@@ -47,5 +48,11 @@ class Database {
  private:
   std::unordered_map<int32_t, size_t> firstById_;
 };
+
+// Takes out the items whose id names no catalog entry (say, from a save of an older catalog): they
+// must not reach the game's lists. Returns how many went.
+inline size_t DropUnknownItems(const Database& db, ItemList& items) {
+  return std::erase_if(items, [&db](const ItemPtr& item) { return !item || !db.FindItem(item->id); });
+}
 
 }  // namespace core

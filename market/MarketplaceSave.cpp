@@ -8,10 +8,6 @@
 
 namespace market {
 
-size_t DropUnknownItems(const core::Database& db, core::ItemList& items) {
-  return std::erase_if(items, [&db](const core::ItemPtr& item) { return !item || !db.FindItem(item->id); });
-}
-
 void MarketplaceSave::Load() {
   std::vector<core::ItemLot> lots;
   const auto outcome = core::LoadSaveFile(ctx_, core::kMarketplaceFile, [&](std::string_view bytes) {
@@ -44,7 +40,9 @@ std::vector<core::Data> BotsSave::Load() {
     if (auto error = core::DecodeText(bytes, json)) return error;
     return BotsFromJson(json, profiles);
   });
-  for (auto& p : profiles) DropUnknownItems(ctx_.database, p.items);
+  size_t dropped = 0;
+  for (auto& p : profiles) dropped += core::DropUnknownItems(ctx_.database, p.items);
+  if (dropped) ctx_.Log("botsData.pd: left out " + std::to_string(dropped) + " items the catalog does not know");
   return profiles;
 }
 

@@ -35,7 +35,4 @@ class BotsSave {
   core::GameContext& ctx_;
 };
 
-// Drops the items whose id names no catalog entry: they must not reach the game's lists.
-size_t DropUnknownItems(const core::Database& db, core::ItemList& items);
-
 }  // namespace market
