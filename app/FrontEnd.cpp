@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/LoadingSequence.h"
+#include "app/LoopViews.h"
 #include "platform/Format.h"
 
 namespace app {
@@ -97,6 +98,7 @@ void FrontEnd::DrawFrame() {
     DrawLoading();
   } else {
     DrawMainMenu();
+    DrawLoopOverlays(*this);
     if (overlay) overlay(*this);
     DrawAuthForm();
     DrawInspection();
@@ -244,7 +246,9 @@ void FrontEnd::DrawMainMenu() {
   DrawTopBar(dl, size);
   const ImVec2 min{24, 96}, max{size.x - 24, size.y - 24};
   const std::string panel = game.shell->mainMenu.menus.Current();
-  if (panel == "HomePanel") {
+  if (DrawLoopPanel(*this, panel, min, max)) {
+    // the inventory, the shop and the market draw themselves
+  } else if (panel == "HomePanel") {
     DrawHome(min, max);
   } else if (panel == "InventoryPanel") {
     DrawPlayersInspector();

@@ -1,6 +1,7 @@
 #include "app/Screens.h"
 
 #include "app/LoadingSequence.h"
+#include "app/LoopViews.h"
 
 namespace app {
 
@@ -23,7 +24,7 @@ void MakeDemoProfile(game::Game& game) {
 }
 
 const std::vector<ScreenShot>& ScreenShots() {
-  static const std::vector<ScreenShot> shots{
+  static const std::vector<ScreenShot> shots = WithLoopScreenShots({
       {"MainMenuBehaviour", "the main menu with a demo profile and the live market",
        [](FrontEnd& f) { MakeDemoProfile(f.game); }},
       {"NotificationsBehaviour", "three notification pop-ups sliding in over the main menu",
@@ -132,7 +133,7 @@ const std::vector<ScreenShot>& ScreenShots() {
          f.loadingProgress = (3 + 114 / 199.0f) / 4;
          f.loadingLabel = LoadingSequence::Line("Catching up on the market", market::PlayersInstructor::Progress{114, 199});
        }},
-  };
+  });
   return shots;
 }
 

@@ -1,0 +1,117 @@
+#include <algorithm>
+#include <cmath>
+
+#include "app/LoopViews.h"
+
+namespace app::views {
+
+namespace {
+
+// A wrapped line of text; returns the height it took.
+float Line(FrontEnd& front, ImDrawList* dl, const platform::ui::Text& t, ImVec2 at, float width, ImFont* font,
+           const platform::Color& color) {
+  if (!t.visible || t.text.empty()) return 0;
+  return front.painter.RichText(dl, t.text, at, color, font, 1, width).y;
+}
+
+}  // namespace
+
+void DrawItemActions(FrontEnd& front) {
+  auto& a = *front.game.itemActions;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  BeginOverlay("##actionsback", 0.6f);
+  ImGui::End();
+
+  const ImVec2 box{640, 560};
+  const ImVec2 o{(size.x - box.x) / 2, (size.y - box.y) / 2};
+  ImGui::SetNextWindowPos(o);
+  ImGui::SetNextWindowSize(box);
+  ImGui::SetNextWindowFocus();
+  ImGui::Begin("##itemactions", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  Painter::Panel(dl, o, Add(o, box), kCard, 16);
+  dl->AddText(front.window.large, front.window.large->FontSize, Add(o, {24, 18}), Painter::Color(kWhite),
+              a.purposeText.text.c_str());
+  dl->AddText(front.window.regular, front.window.regular->FontSize, Add(o, {box.x - 260, 28}),
+              Painter::Color(kGold), a.playerBalance.text.c_str());
+
+  // The item, when the mode shows it, on the left; the mode's controls on the right.
+  ImVec2 c = Add(o, {24, 76});
+  float controlsX = c.x;
+  if (a.ItemObjectPanel.visible) {
+    DrawItemTile(front, dl, a.ItemObject, c, Add(c, {230, 230}));
+    if (a.Item) {
+      const std::string name = front.game.items.GetItemName(*a.Item, false, true, true);
+      front.painter.RichText(dl, name, Add(c, {0, 240}), kWhite, front.window.bold, 1, 230);
+    }
+    controlsX = c.x + 256;
+  }
+  const float controlsW = o.x + box.x - 24 - controlsX;
+  float y = c.y;
+  if (a.BuyingPanel.visible) {
+    if (a.QTYSlider.visible) {
+      dl->AddText(front.window.regular, front.window.regular->FontSize, {controlsX, y + 6},
+                  Painter::Color(kMuted), "Quantity");
+      ButtonAt(front, a.prevQTYButton, {controlsX + 90, y}, {40, 34}, "qtyminus");
+      front.painter.Text(dl, a.QTYText, {controlsX + 134, y}, {controlsX + 184, y + 34}, front.window.bold);
+      ButtonAt(front, a.nextQTYButton, {controlsX + 188, y}, {40, 34}, "qtyplus");
+      y += 50;
+    }
+    ButtonAt(front, a.BuyButton, {controlsX, y}, {controlsW, 46}, "buy");
+    y += 60;
+  }
+  if (a.SellingPanel.visible) {
+    y += Line(front, dl, a.ListingText, {controlsX, y}, controlsW, front.window.bold, kWhite) + 6;
+    y += Line(front, dl, a.PlaceHolder, {controlsX, y}, controlsW, front.window.regular, kMuted) + 14;
+    dl->AddText(front.window.small, front.window.small->FontSize, {controlsX, y}, Painter::Color(kMuted),
+                "Your price in dollars");
+    y += 20;
+    std::string price;  // the widget holds the text; this only carries a frame's typing
+    InputAt(a.PriceInput, price, {controlsX, y}, controlsW, "price");
+    y += 42;
+    ButtonAt(front, a.sellButton, {controlsX, y}, {controlsW, 46}, "sell");
+    y += 60;
+  }
+  if (a.StickerPanel.visible) {
+    const float pic = 110, gap = 10;
+    const int perRow = std::max(1, static_cast<int>((box.x - 48 + gap) / (pic + gap)));
+    int i = 0;
+    for (auto& choice : a.StickerDisplay) {
+      const ImVec2 at{c.x + static_cast<float>(i % perRow) * (pic + gap),
+                      c.y + static_cast<float>(i / perRow) * (pic + gap)};
+      const bool chosen = a.selectedSticker == choice->sticker;
+      Painter::Panel(dl, at, Add(at, {pic, pic}), chosen ? platform::Color{0.3f, 0.5f, 0.3f, 1} : kCardLight,
+                     10);
+      front.painter.Image(dl, choice->image, Add(at, {6, 6}), Add(at, {pic - 6, pic - 6}));
+      ImGui::SetCursorScreenPos(at);
+      ImGui::PushID(i);
+      if (ImGui::InvisibleButton("##sticker", {pic, pic})) choice->OnClick();
+      ImGui::PopID();
+      ++i;
+    }
+    y = c.y + std::ceil(static_cast<float>(std::max(i, 1)) / perRow) * (pic + gap) + 6;
+    Line(front, dl, a.StickerText, {c.x, y}, box.x - 48, front.window.bold, kWhite);
+    y += 34;
+    ButtonAt(front, a.stickerButton, {c.x, y}, {box.x - 48, 44}, "stickerok");
+    y += 56;
+    controlsX = c.x;
+  }
+  if (a.RenamePanel.visible) {
+    std::string name;
+    InputAt(a.RenameInput, name, {controlsX, y}, controlsW, "rename");
+    if (a.RenameInput.visible) y += 44;
+    ButtonAt(front, a.renameButton, {controlsX, y}, {controlsW, 46}, "renameok");
+    y += 60;
+  }
+  if (a.ConvertPanel.visible) {
+    ButtonAt(front, a.convertButton, {controlsX, y}, {controlsW, 46}, "convert");
+    y += 60;
+  }
+  const float rx = a.StickerPanel.visible ? c.x : controlsX;
+  Line(front, dl, a.ReminderText, {rx, y}, o.x + box.x - 24 - rx, front.window.regular, kMuted);
+  ButtonAt(front, a.closeButton, Add(o, {box.x - 144, box.y - 58}), {120, 40}, "close");
+  ImGui::End();
+}
+
+}  // namespace app::views
