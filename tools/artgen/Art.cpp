@@ -857,6 +857,14 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
   std::map<std::string, uint32_t> knifeShape;
   for (const auto& e : entries)
     if (e.type == "Knife" && !knifeShape.contains(e.name)) knifeShape[e.name] = static_cast<uint32_t>(knifeShape.size());
+  // Glove types by name, so each keeps one cut; wraps are always the fingerless cut.
+  std::map<std::string, uint32_t> gloveCut;
+  for (const auto& e : entries) {
+    if (e.type != "Gloves" || gloveCut.contains(e.name)) continue;
+    const bool wraps = e.name.find("Wrap") != std::string::npos;
+    uint32_t cut = static_cast<uint32_t>(gloveCut.size()) % 3;  // strap, gauntlet, driving
+    gloveCut[e.name] = wraps ? 3 : cut;
+  }
   std::map<std::string, Rgb> collectionColor;
   for (const auto& name : emblems) collectionColor[name] = Hsv(Hash(name) % 360, 0.55, 0.75);
   std::map<std::string, std::string> keyCollection;  // key name -> collection of its case
@@ -874,7 +882,7 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
       DrawObject(cr, Silhouette::Knife, knifeShape[e.name], FinishFor(e.skin, phase), 10, 30, kItemW - 20, kItemH - 60,
                  seed);
     } else if (e.type == "Gloves") {
-      DrawObject(cr, Silhouette::Gloves, Hash(e.name), FinishFor(e.skin, phase), 20, 10, kItemW - 40, kItemH - 20,
+      DrawObject(cr, Silhouette::Gloves, gloveCut[e.name], FinishFor(e.skin, phase), 10, 10, kItemW - 20, kItemH - 20,
                  seed);
     } else if (e.type == "Container") {
       const std::string& col = e.stats.contains("Collection") ? e.stats.at("Collection") : e.name;

@@ -120,18 +120,153 @@ void Knife(cairo_t* cr, uint32_t v) {
   }
 }
 
+// Gloves come as a pair seen from the back, in four cuts (variant % 4): a sports glove with a
+// strap, a gauntlet with a long flared cuff and knuckle pads, a short driving glove with a snap,
+// and fingerless wraps. One glove is drawn in a 44 by 50 frame, fingers up, thumb on the left.
+enum GloveCut { kStrap, kGauntlet, kDriving, kWraps };
+
+struct GloveShape {
+  double cuffTop, flare;
+  double tips[4];  // fingertip heights, index to little finger
+  double thumbX, thumbY;
+};
+
+GloveShape ShapeOf(int cut) {
+  switch (cut) {
+    case kGauntlet:
+      return {30, 3.5, {6, 2.5, 4.5, 9}, 3.5, 20};
+    case kDriving:
+      return {39, 0.6, {6.5, 3, 5, 9.5}, 4, 20.5};
+    case kWraps:
+      return {34, 0.8, {13, 12, 12.5, 14}, 7.5, 26};
+    default:
+      return {36, 1, {6, 2.5, 4.5, 9}, 3.5, 20};
+  }
+}
+
+void Capsule(cairo_t* cr, double ax, double ay, double bx, double by, double r) {
+  const double a = std::atan2(by - ay, bx - ax);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, bx, by, r, a - M_PI / 2, a + M_PI / 2);
+  cairo_arc(cr, ax, ay, r, a + M_PI / 2, a + 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+void OneGlove(cairo_t* cr, int cut) {
+  const GloveShape g = ShapeOf(cut);
+  Poly(cr, {{11, g.cuffTop}, {37, g.cuffTop}, {38 + g.flare, 50}, {10 - g.flare, 50}});
+  RoundedRect(cr, 10, 15, 28, 26, 6);
+  for (int i = 0; i < 4; ++i) {
+    const double w = i == 3 ? 6 : 6.6;
+    RoundedRect(cr, 10.4 + i * 7, g.tips[i], w, 22 - g.tips[i], cut == kWraps ? 1.2 : w / 2);
+  }
+  Capsule(cr, 14, 34, g.thumbX, g.thumbY, 3.6);
+}
+
+// Runs `draw` once per glove with the glove's frame set: the right glove on the left, the left
+// glove mirrored beside it, thumbs outward, each leaning a little out.
+template <typename Draw>
+void EachGlove(cairo_t* cr, Draw draw) {
+  for (int side = 0; side < 2; ++side) {
+    cairo_save(cr);
+    if (side == 0) {
+      cairo_translate(cr, 5, 0);
+    } else {
+      cairo_translate(cr, 95, 0);
+      cairo_scale(cr, -1, 1);
+    }
+    cairo_translate(cr, 22, 50);
+    cairo_rotate(cr, -0.09);
+    cairo_translate(cr, -22, -50);
+    draw();
+    cairo_restore(cr);
+  }
+}
+
 void Gloves(cairo_t* cr, uint32_t v) {
-  // A glove seen from the back: cuff, palm, four fingers and the thumb.
-  const double cuff = 6 + (v % 3) * 2;
-  RoundedRect(cr, 30, 36, 34, 12, 3);
-  RoundedRect(cr, 28, 14, 38, 26, 8);
-  for (int i = 0; i < 4; ++i) RoundedRect(cr, 29 + i * 9.5, 2 + (i == 0 || i == 3 ? 4 : 0), 8, 20, 4);
-  cairo_save(cr);
-  cairo_translate(cr, 66, 26);
-  cairo_rotate(cr, -0.7);
-  RoundedRect(cr, -4, -4, 18, 9, 4);
-  cairo_restore(cr);
-  (void)cuff;
+  EachGlove(cr, [&] { OneGlove(cr, static_cast<int>(v % 4)); });
+}
+
+void Stitches(cairo_t* cr) {
+  const double dash[] = {1.1, 0.9};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void GloveDetails(cairo_t* cr, int cut, const Finish& f) {
+  const GloveShape g = ShapeOf(cut);
+  const Rgb ink{0.05, 0.05, 0.07};
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  // The knuckle seam across the back of the hand.
+  SetColor(cr, ink, 0.55);
+  cairo_set_line_width(cr, 0.5);
+  cairo_move_to(cr, 11.5, 22.5);
+  cairo_curve_to(cr, 18, 20.5, 30, 20.5, 37, 23);
+  Stitches(cr);
+  // The cuff's seam, and its stitching just below.
+  SetColor(cr, ink, 0.8);
+  cairo_set_line_width(cr, 0.8);
+  cairo_move_to(cr, 9.5, g.cuffTop);
+  cairo_line_to(cr, 38.5, g.cuffTop);
+  cairo_stroke(cr);
+  SetColor(cr, Lighter(f.accent, 0.3), 0.7);
+  cairo_set_line_width(cr, 0.45);
+  cairo_move_to(cr, 10, g.cuffTop + 1.6);
+  cairo_line_to(cr, 38, g.cuffTop + 1.6);
+  Stitches(cr);
+  switch (cut) {
+    case kStrap:  // a strap across the cuff with its tab
+      RoundedRect(cr, 13, g.cuffTop + 3.2, 21, 6.5, 2);
+      SetColor(cr, f.dark, 0.85);
+      cairo_fill_preserve(cr);
+      SetColor(cr, ink, 0.9);
+      cairo_set_line_width(cr, 0.6);
+      cairo_stroke(cr);
+      RoundedRect(cr, 29, g.cuffTop + 4.4, 3.5, 4.1, 1.2);
+      SetColor(cr, Lighter(f.accent, 0.2), 0.9);
+      cairo_fill(cr);
+      break;
+    case kGauntlet:  // knuckle pads, and a second band on the long cuff
+      for (int i = 0; i < 4; ++i) {
+        RoundedRect(cr, 10.9 + i * 7, 15.5, i == 3 ? 5 : 5.6, 4.6, 1.6);
+        SetColor(cr, f.dark, 0.55);
+        cairo_fill_preserve(cr);
+        SetColor(cr, ink, 0.7);
+        cairo_set_line_width(cr, 0.4);
+        cairo_stroke(cr);
+      }
+      SetColor(cr, ink, 0.6);
+      cairo_set_line_width(cr, 0.6);
+      cairo_move_to(cr, 8.5, 44);
+      cairo_line_to(cr, 39.5, 44);
+      cairo_stroke(cr);
+      break;
+    case kDriving:  // a snap on the short cuff and air holes on the fingers
+      cairo_arc(cr, 31, g.cuffTop + 5.5, 1.7, 0, 2 * M_PI);
+      SetColor(cr, Lighter(f.accent, 0.4), 0.95);
+      cairo_fill_preserve(cr);
+      SetColor(cr, ink, 0.8);
+      cairo_set_line_width(cr, 0.4);
+      cairo_stroke(cr);
+      SetColor(cr, ink, 0.5);
+      for (int i = 0; i < 4; ++i) {
+        for (int k = 0; k < 2; ++k) {
+          cairo_arc(cr, 13.7 + i * 7, g.tips[i] + 5 + k * 3.2, 0.55, 0, 2 * M_PI);
+          cairo_fill(cr);
+        }
+      }
+      break;
+    case kWraps:  // the wrap's turns, slanting across hand and wrist
+      SetColor(cr, ink, 0.35);
+      cairo_set_line_width(cr, 0.5);
+      for (double x = -40; x < 50; x += 4.2) {
+        cairo_move_to(cr, x, 50);
+        cairo_line_to(cr, x + 26, 10);
+      }
+      cairo_stroke(cr);
+      break;
+  }
 }
 
 }  // namespace
@@ -409,6 +544,17 @@ void DrawObject(cairo_t* cr, Silhouette kind, uint32_t variant, const Finish& f,
   cairo_fill(cr);
   cairo_restore(cr);
 
+  // Gloves are built of overlapping parts: their outline goes under the finish, so only its outer
+  // half shows and no seams of the parts cross the hand.
+  const bool merged = kind == Silhouette::Gloves;
+  if (merged) {
+    SilhouettePath(cr, kind, variant);
+    cairo_set_source_rgba(cr, 0.05, 0.05, 0.07, 0.95);
+    cairo_set_line_width(cr, 1.8);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  }
+
   cairo_save(cr);
   SilhouettePath(cr, kind, variant);
   cairo_clip(cr);
@@ -421,13 +567,16 @@ void DrawObject(cairo_t* cr, Silhouette kind, uint32_t variant, const Finish& f,
   cairo_set_source(cr, shade);
   cairo_paint(cr);
   cairo_pattern_destroy(shade);
+  if (merged) EachGlove(cr, [&] { GloveDetails(cr, static_cast<int>(variant % 4), f); });
   cairo_restore(cr);
 
-  SilhouettePath(cr, kind, variant);
-  cairo_set_source_rgba(cr, 0.05, 0.05, 0.07, 0.95);
-  cairo_set_line_width(cr, 0.9);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
+  if (!merged) {
+    SilhouettePath(cr, kind, variant);
+    cairo_set_source_rgba(cr, 0.05, 0.05, 0.07, 0.95);
+    cairo_set_line_width(cr, 0.9);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  }
   cairo_restore(cr);
 }
 
