@@ -40,6 +40,25 @@ void Painter::Image(ImDrawList* dl, const platform::ui::Image& img, ImVec2 min, 
                    corner(x0, y1), {0, 0}, {fill, 0}, {fill, 1}, {0, 1}, Color(img.color, opacity * img.opacity));
 }
 
+void Painter::Glare(ImDrawList* dl, const platform::ui::Image& glare, ImVec2 min, ImVec2 max, float opacity) const {
+  if (!glare.visible || glare.sprite.Empty() || glare.opacity * opacity <= 0) return;
+  const auto& tex = textures.Get(glare.sprite);
+  if (!tex.texture) return;
+  constexpr float kUnits = 200, kSize = 130;  // the tile and the glare, in the tile's units
+  const float k = (max.x - min.x) / kUnits;
+  const float half = kSize / 2 * k;
+  const ImVec2 c{(min.x + max.x) / 2 + glare.position.x * k, (min.y + max.y) / 2 - glare.position.y * k};
+  // Cut by a clip rectangle rather than by a part of the picture: SDL's software renderer loses
+  // the rest of the window when handed a part of a picture here. The rectangle is drawn in just
+  // far enough that its corners stay inside the tile art's rounded ones (and under its rim).
+  constexpr float kCornerRadius = 14.0f / 256.0f;  // of the tiles' background art, per width
+  const float inset = kCornerRadius * (max.x - min.x) * (1 - static_cast<float>(M_SQRT1_2)) + 0.5f;
+  dl->PushClipRect({min.x + inset, min.y + inset}, {max.x - inset, max.y - inset}, true);
+  dl->AddImage(reinterpret_cast<ImTextureID>(tex.texture), {c.x - half, c.y - half}, {c.x + half, c.y + half}, {0, 0},
+               {1, 1}, Color(glare.color, opacity * glare.opacity));
+  dl->PopClipRect();
+}
+
 namespace {
 
 struct Piece {

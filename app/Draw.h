@@ -19,6 +19,10 @@ struct Painter {
   // The picture fitted into [min, max] (keeping its shape when asked), tinted, filled from the left
   // and turned about its centre; the widget's own offset and scale apply.
   void Image(ImDrawList* dl, const platform::ui::Image& img, ImVec2 min, ImVec2 max, float opacity = 1) const;
+  // A golden tile's moving highlight: its place is in the tile's own units (200 across, from the
+  // centre, y up) and it is cut to the tile [min, max].
+  void Glare(ImDrawList* dl, const platform::ui::Image& glare, ImVec2 min, ImVec2 max,
+             float opacity = 1) const;
   // Text with <color> and <b> runs; lines break at "\n" and, with wrap > 0, between words.
   // Returns the size it took.
   ImVec2 RichText(ImDrawList* dl, std::string_view text, ImVec2 at, const platform::Color& color, ImFont* font,

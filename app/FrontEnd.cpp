@@ -218,20 +218,41 @@ void FrontEnd::DrawServices() {
   auto& menu = game.shell->mainMenu;
   if (!menu.servicesMenu.visible) return;
   auto& services = game.shell->services;
+  // The services cover the menu's panel: their list on the left, the chosen service beside it.
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos({size.x - 380, 84});
-  ImGui::SetNextWindowSize({360, 0});
-  ImGui::Begin("Services", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove);
+  const ImVec2 min{24, 96}, max{size.x - 24, size.y - 24};
+  ImGui::SetNextWindowPos(min);
+  ImGui::SetNextWindowSize({max.x - min.x, max.y - min.y});
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.08f, 0.09f, 0.11f, 1));
+  ImGui::Begin("##services", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar);
+  ImGui::PopStyleColor();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const float listW = 230;
+  Painter::Panel(dl, min, {min.x + listW, max.y}, kCard, 14);
+  dl->AddText(window.bold, window.bold->FontSize, Add(min, {20, 18}), Painter::Color(kGold), "Services");
+  float y = min.y + 56;
   for (const auto& panel : shell::ServicesMenuBehaviour::PanelNames()) {
     const bool current = services.menus.IsShown(panel);
     if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.85f, 0.6f, 0.15f, 1));
-    if (ImGui::Button((Title(panel) + "##svc").c_str(), {-1, 38})) {
+    ImGui::SetCursorScreenPos({min.x + 16, y});
+    if (ImGui::Button((Title(panel) + "##svc").c_str(), {listW - 32, 38})) {
       services.EnterTheMenu(panel);
       if (panel == "SettingsPanel") game.shell->auth.ChangeSettings();
     }
     if (current) ImGui::PopStyleColor();
+    y += 48;
   }
-  if (ImGui::Button("Close##svc", {-1, 38})) services.CloseServices();
+  ImGui::SetCursorScreenPos({min.x + 16, max.y - 58});
+  if (ImGui::Button("Close##svc", {listW - 32, 38})) services.CloseServices();
+  const ImVec2 pMin{min.x + listW + 16, min.y};
+  const std::string current = services.menus.Current();
+  if (current == "PlayersInspectorPanel") {
+    DrawPlayersInspector(pMin, max);
+  } else {
+    DrawPlaceholder(pMin, max, current.empty() ? "Services" : Title(current),
+                    "This service opens in a coming update.");
+  }
   ImGui::End();
 }
 
@@ -251,7 +272,7 @@ void FrontEnd::DrawMainMenu() {
   } else if (panel == "HomePanel") {
     DrawHome(min, max);
   } else if (panel == "InventoryPanel") {
-    DrawPlayersInspector();
+    DrawPlayersInspector(min, max);
   } else if (panel == "CasinoPanel") {
     DrawCasino(min, max);
   } else {
@@ -416,8 +437,7 @@ void FrontEnd::DrawTile(ImDrawList* dl, const inventory::ItemBehaviour& tile, Im
     s.preserveAspect = false;
     painter.Image(dl, s, picMin, picMax, 0.6f);
   }
-  if (tile.glare.visible) painter.Image(dl, tile.glare, Add(min, {w / 2 - 30 + tile.glare.position.x * 0.3f, 20}),
-                                        Add(min, {w / 2 + 30 + tile.glare.position.x * 0.3f, 80}));
+  painter.Glare(dl, tile.glare, min, max);
   float sx = min.x + 6;
   for (const auto& st : tile.stickers) {
     painter.Image(dl, st, {sx, picMax.y - 26}, {sx + 24, picMax.y - 2});
@@ -428,11 +448,9 @@ void FrontEnd::DrawTile(ImDrawList* dl, const inventory::ItemBehaviour& tile, Im
   painter.Text(dl, tile.itemName, {min.x + 4, max.y - 48}, {max.x - 4, max.y - 6}, window.small);
 }
 
-void FrontEnd::DrawPlayersInspector() {
+void FrontEnd::DrawPlayersInspector(ImVec2 min, ImVec2 max) {
   auto& insp = game.shell->playersInspector;
-  const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const ImVec2 min{24, 96}, max{size.x - 24, size.y - 24};
   Painter::Panel(dl, min, max, kCard, 14);
   ImGui::SetCursorScreenPos(Add(min, {24, 20}));
   ImGui::SetNextItemWidth(320);
@@ -532,23 +550,36 @@ void FrontEnd::DrawInspection() {
     y += 36;
   }
   if (ins.CollectionMenu.visible) {
-    const float h = 150 + 24.0f * ins.collectionRows.size();
-    Painter::Panel(dl, {col.x, y}, {col.x + 310, std::min(size.y - 90, y + h)}, {0, 0, 0, 0.55f});
+    // A long collection name wraps beside the emblem and pushes the rest down.
+    const float titleW = 310 - 70 - 14;
+    const float titleH = window.bold->CalcTextSizeA(window.bold->FontSize, 1e9f, titleW, ins.colName.text.c_str()).y;
+    const float below = std::max(0.0f, titleH - window.bold->FontSize);
+    const float h = 150 + below + 24.0f * ins.collectionRows.size();
+    const ImVec2 panelMin{col.x, y}, panelMax{col.x + 310, std::min(size.y - 90, y + h)};
+    Painter::Panel(dl, panelMin, panelMax, {0, 0, 0, 0.55f});
+    dl->PushClipRect(panelMin, panelMax, true);
     painter.Image(dl, ins.colImage, {col.x + 12, y + 12}, {col.x + 60, y + 60});
-    dl->AddText(window.bold, window.bold->FontSize, {col.x + 70, y + 14}, Painter::Color(kWhite), ins.colName.text.c_str());
-    dl->AddText(window.small, window.small->FontSize, {col.x + 70, y + 38}, Painter::Color(ins.colRarityImage.color),
-                ins.colRarity.text.c_str());
-    float ry = y + 70;
+    dl->AddText(window.bold, window.bold->FontSize, {col.x + 70, y + 14}, Painter::Color(kWhite),
+                ins.colName.text.c_str(), nullptr, titleW);
+    dl->AddText(window.small, window.small->FontSize, {col.x + 70, y + 38 + below},
+                Painter::Color(ins.colRarityImage.color), ins.colRarity.text.c_str());
+    float ry = y + 70 + below;
     for (const auto* t : {&ins.colTeam, &ins.colType, &ins.colExterior}) {
       dl->AddText(window.small, window.small->FontSize, {col.x + 14, ry}, Painter::Color(kMuted), t->text.c_str());
       ry += 20;
     }
     ry += 6;
-    for (const auto& row : ins.collectionRows) {
-      if (ry > size.y - 110) break;
-      painter.RichText(dl, row.bold ? "<b>" + row.text + "</b>" : row.text, {col.x + 14, ry}, row.color, window.small);
-      ry += 22;
+    // The rows close up a little rather than lose the last ones to a wrapped title.
+    const float last = size.y - 110;
+    const size_t n = ins.collectionRows.size();
+    const float step = n > 1 ? std::clamp((last - ry) / static_cast<float>(n - 1), 18.0f, 22.0f) : 22.0f;
+    for (size_t i = 0; i < n; ++i) {
+      const auto& row = ins.collectionRows[i];
+      const float at = ry + step * static_cast<float>(i);
+      if (at > last + 0.5f) break;
+      painter.RichText(dl, row.bold ? "<b>" + row.text + "</b>" : row.text, {col.x + 14, at}, row.color, window.small);
     }
+    dl->PopClipRect();
   }
   ImGui::SetCursorScreenPos({(size.x - 220) / 2, size.y - 76});
   if (ImGui::Button((ins.ButtonText.text + "##close").c_str(), {220, 48})) ins.CloseInspectMenu();

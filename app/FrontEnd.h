@@ -45,7 +45,7 @@ class FrontEnd {
   void DrawAuthForm();
   void DrawWarning();
   void DrawInspection();
-  void DrawPlayersInspector();
+  void DrawPlayersInspector(ImVec2 min, ImVec2 max);
   void DrawPreviews(const std::vector<inventory::ItemPreviewBehaviour*>& previews);
   void DrawTile(ImDrawList* dl, const inventory::ItemBehaviour& tile, ImVec2 min, ImVec2 max);
   void DrawPlayerPanel(ImVec2 min, ImVec2 max);

@@ -7,7 +7,9 @@
 namespace app {
 
 LoadingSequence::LoadingSequence(game::Game& game, size_t catchUpActionsPerFrame)
-    : game_(game), steps_(game.StartupSteps()), actionsPerFrame_(std::max<size_t>(1, catchUpActionsPerFrame)) {}
+    : game_(game),
+      steps_(game.StartupSteps()),
+      actionsPerFrame_(std::max<size_t>(1, catchUpActionsPerFrame)) {}
 
 bool LoadingSequence::RunNext() {
   if (failure_ || Finished()) return false;

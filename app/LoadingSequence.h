@@ -30,7 +30,8 @@ class LoadingSequence {
   float Progress() const;
   // The line under the bar: the step running next, with the bots started during the catch-up.
   std::string Label() const;
-  static std::string Line(const std::string& stepLabel, std::optional<market::PlayersInstructor::Progress> bots);
+  static std::string Line(const std::string& stepLabel,
+                          std::optional<market::PlayersInstructor::Progress> bots);
 
  private:
   game::Game& game_;

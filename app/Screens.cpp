@@ -58,10 +58,11 @@ const std::vector<ScreenShot>& ScreenShots() {
          MakeDemoProfile(f.game);
          f.game.shell->mainMenu.EnterServicesMenu();
        }},
-      {"PlayersInspectorBehaviour", "a player's items as tiles, rarest first",
+      {"PlayersInspectorBehaviour", "a player's items as tiles, rarest first, in the services",
        [](FrontEnd& f) {
          MakeDemoProfile(f.game);
-         f.game.shell->mainMenu.EnterToMenu("InventoryPanel");
+         f.game.shell->mainMenu.EnterServicesMenu();
+         f.game.shell->services.EnterTheMenu("PlayersInspectorPanel");
          auto& insp = f.game.shell->playersInspector;
          insp.Fill();
          for (size_t i = 0; i < insp.playerList.options.size(); ++i)
@@ -77,7 +78,8 @@ const std::vector<ScreenShot>& ScreenShots() {
            items[0]->AddStat(core::StatOptions::Sticker, "2001");
            items[0]->AddStat(core::StatOptions::Sticker, "2105");
          }
-         f.game.shell->mainMenu.EnterToMenu("InventoryPanel");
+         f.game.shell->mainMenu.EnterServicesMenu();
+         f.game.shell->services.EnterTheMenu("PlayersInspectorPanel");
          auto& insp = f.game.shell->playersInspector;
          insp.Fill();
          for (size_t i = 0; i < insp.playerList.options.size(); ++i)
