@@ -331,7 +331,9 @@ TEST(SaveFiles, KillingTheGameWhileItSavesNeverLosesTheSave) {
   EXPECT_GT(saved, 20);
   core::Data last;
   core::DataSystem(s.ctx, last).LoadProfile();
-  EXPECT_TRUE(s.log.empty());
+  // This context has no catalog, so the items themselves are left out; the file must still read.
+  for (const auto& line : s.log) EXPECT_EQ(line.find("cannot be read"), std::string::npos) << line;
+  EXPECT_EQ(last.nickname.rfind("round ", 0), 0u) << last.nickname;
 }
 
 }  // namespace
