@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace game {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 core::GameOptions FixtureOptions(uint64_t seed) {
   core::GameOptions o;
   o.assetsDir = std::string(GAME_FIXTURES_DIR) + "/catalog";
-  o.dataDir = std::string(GAME_TEST_BINARY_DIR) + "/game-test-data";
+  o.dataDir = std::string(GAME_TEST_BINARY_DIR) + "/game-test-data-" + std::to_string(::getpid());
   o.manualClock = true;
   o.seeded = true;
   o.seed = seed;

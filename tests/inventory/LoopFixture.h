@@ -1,5 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ struct LoopFixture : ::testing::Test {
   static core::GameOptions Options() {
     core::GameOptions o;
     o.assetsDir = std::string(GAME_FIXTURES_DIR) + "/items";
-    o.dataDir = std::string(GAME_TEST_BINARY_DIR) + "/loop-test-data";
+    o.dataDir = std::string(GAME_TEST_BINARY_DIR) + "/loop-test-data-" + std::to_string(::getpid());  // one per process
     o.manualClock = true;
     o.seeded = true;
     o.seed = 21;
