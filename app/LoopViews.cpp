@@ -35,12 +35,7 @@ void DrawItemTile(FrontEnd& front, ImDrawList* dl, const inventory::ItemBehaviou
     s.preserveAspect = false;
     painter.Image(dl, s, picMin, picMax, 0.6f * opacity);
   }
-  if (tile.glare.visible) {
-    const ImVec2 c{min.x + w / 2 + tile.glare.position.x * w / 400,
-                   min.y + h * 0.35f - tile.glare.position.y * h / 400};
-    painter.Image(dl, tile.glare, {c.x - w * 0.2f, c.y - w * 0.2f}, {c.x + w * 0.2f, c.y + w * 0.2f},
-                  opacity);
-  }
+  if (tile.glare.visible) painter.Glare(dl, tile.glare, min, max, opacity);
   float sx = min.x + 5;
   for (const auto& st : tile.stickers) {
     painter.Image(dl, st, {sx, picMax.y - 22}, {sx + 20, picMax.y - 2}, opacity);
