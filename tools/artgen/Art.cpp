@@ -95,6 +95,17 @@ class Book {
   int count_ = 0;
 };
 
+// A rounded strip in one colour, fading from left to right (tabs, result plates).
+void FadingStrip(cairo_t* cr, double w, double h, Rgb c, double fromAlpha, double toAlpha, double radius) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
+  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, fromAlpha);
+  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, toAlpha);
+  RoundedRect(cr, 0, 0, w, h, radius);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
 void Background(cairo_t* cr, double w, double h, Rgb c, double radius) {
   cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h * 0.45, 0, w / 2, h * 0.45, std::max(w, h) * 0.75);
   const Rgb inner = Mix(c, {0.12, 0.13, 0.16}, 0.45), outer = Darker(c, 0.82);
@@ -151,13 +162,7 @@ void RarityPictures(Book& book) {
     }
     {  // a tab strip
       Picture p(256, 64);
-      cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 256, 0);
-      cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0.9);
-      cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.15);
-      RoundedRect(p.cr(), 0, 0, 256, 64, 8);
-      cairo_set_source(p.cr(), g);
-      cairo_fill(p.cr());
-      cairo_pattern_destroy(g);
+      FadingStrip(p.cr(), 256, 64, c, 0.9, 0.15, 8);
       book.Save(p, "Rarities/", r + "Tab");
     }
     {  // the end-of-match drop card
@@ -323,13 +328,7 @@ void OtherPictures(Book& book) {
 
   auto plate = [&](const std::string& name, Rgb c, const char* label) {
     Picture p(512, 96);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 512, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0.85);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.2);
-    RoundedRect(p.cr(), 0, 0, 512, 96, 10);
-    cairo_set_source(p.cr(), g);
-    cairo_fill(p.cr());
-    cairo_pattern_destroy(g);
+    FadingStrip(p.cr(), 512, 96, c, 0.85, 0.2, 10);
     if (label) {
       SetColor(p.cr(), {1, 1, 1});
       CenteredText(p.cr(), label, 256, 48, 400, 40);
