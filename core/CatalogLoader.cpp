@@ -2,14 +2,25 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <unordered_map>
 
 #include "core/JsonRecord.h"
+#include "core/SaveLimits.h"
 
 namespace core {
 namespace {
 
 std::string Where(const std::string& resource, size_t index) {
   return "Catalog resource \"" + resource + "\", entry " + std::to_string(index);
+}
+
+// Keys every entry must hold: a missing one would leave the field at a default no entry means.
+void Require(JsonRecord& r, std::initializer_list<std::string_view> keys) {
+  for (const auto key : keys) {
+    const auto* v = r.Find(key);
+    if (!v || v->is_null()) r.Fail(key, "missing");
+  }
 }
 
 DBItem ReadDBItem(JsonRecord& r, const std::string& where) {
@@ -22,6 +33,7 @@ DBItem ReadDBItem(JsonRecord& r, const std::string& where) {
   r.Float("price", item.price);
   r.Bool("isSellable", item.isSellable);
   r.Bool("internalAccess", item.internalAccess);
+  Require(r, {"id", "price"});
   const auto* stats = r.Find("dbitemStats");
   if (!r.Ok() || !stats || stats->is_null()) return item;
   if (!stats->is_array()) {
@@ -51,6 +63,7 @@ Weapon ReadWeapon(JsonRecord& r, const std::string&) {
   r.Int("fireRate", w.fireRate);
   r.Int("cost", w.cost);
   r.Int("reward", w.reward);
+  Require(r, {"weaponName", "weaponType", "side"});
   return w;
 }
 
@@ -58,6 +71,7 @@ Rank ReadRank(JsonRecord& r, const std::string&) {
   Rank rank;
   r.Int("id", rank.id);
   r.Text("name", rank.name);
+  Require(r, {"name"});
   return rank;
 }
 
@@ -78,6 +92,39 @@ bool ReadList(const platform::Resources& res, const std::string& name, std::vect
     out.push_back(std::move(value));
   }
   return true;
+}
+
+std::string Entry(const std::string& resource, size_t index, const DBItem& e) {
+  return Where(resource, index) + " (id " + std::to_string(e.id) + ")";
+}
+
+// What the rest of the game takes for granted of the catalog; the first fault names its entry.
+std::optional<std::string> Check(const Database& db) {
+  static const std::string kItems = "ItemsDB";
+  if (db.dbItems.empty()) return "Catalog resource \"" + kItems + "\" holds no entries";
+  std::unordered_map<int32_t, size_t> firstOf;
+  for (size_t i = 0; i < db.dbItems.size(); ++i) {
+    const DBItem& e = db.dbItems[i];
+    if (!limits::IsCatalogId(e.id))
+      return Entry(kItems, i, e) + ": the id is outside 0 to " + std::to_string(limits::kMaxCatalogId);
+    if (const auto [at, fresh] = firstOf.try_emplace(e.id, i); !fresh)
+      return Entry(kItems, i, e) + ": the id is taken by entry " + std::to_string(at->second);
+    if (!limits::IsMoney(e.price)) return Entry(kItems, i, e) + ": the price is not 0 to 1e9 dollars";
+    const bool priced = std::any_of(e.dbitemStats.begin(), e.dbitemStats.end(),
+                                    [](const DBItemStats& s) { return s.statOption == DBStatOptions::PriceList; });
+    if (!priced) return Entry(kItems, i, e) + ": no PriceList property";
+  }
+  const struct {
+    const char* resource;
+    size_t size;
+  } lists[] = {{"weaponList", db.weaponList.size()},
+               {"PrivateRanks/PrivateRanks", db.privateRankNames.size()},
+               {"MatchmakingRanks/MatchmakingRanks", db.skillGroupNames.size()}};
+  for (const auto& list : lists)
+    if (list.size == 0) return "Catalog resource \"" + std::string(list.resource) + "\" holds no entries";
+  for (size_t i = 0; i < db.weaponList.size(); ++i)
+    if (db.weaponList[i].weaponName.empty()) return Where("weaponList", i) + ": the weapon has no name";
+  return std::nullopt;
 }
 
 void LoadNames(const std::filesystem::path& dir, platform::SpriteSet& set) {
@@ -122,6 +169,7 @@ std::optional<std::string> LoadCatalog(const platform::Resources& resources, Dat
       ReadList(resources, "PrivateRanks/PrivateRanks", loaded.privateRankNames, error, ReadRank) &&
       ReadList(resources, "MatchmakingRanks/MatchmakingRanks", loaded.skillGroupNames, error, ReadRank);
   if (!ok) return error;
+  if (auto fault = Check(loaded)) return fault;
 
   // Every root in order: the packaged content first, then generated art and sound.
   for (const auto& root : resources.Roots()) {

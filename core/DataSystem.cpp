@@ -3,6 +3,7 @@
 #include "core/CatalogLoader.h"
 #include "core/SaveFiles.h"
 #include "core/SaveRecords.h"
+#include "core/UnknownItems.h"
 
 namespace core {
 
@@ -15,8 +16,7 @@ std::optional<std::string> DataSystem::Load() {
 void DataSystem::LoadProfile() {
   LoadSaveFile(ctx_, kPlayerDataFile,
                [this](std::string_view bytes) { return DecodeData(bytes, playerData_); });
-  if (const size_t dropped = DropUnknownItems(ctx_.database, playerData_.items))
-    ctx_.Log("playerData.pd: left out " + std::to_string(dropped) + " items the catalog does not know");
+  KeepDroppedCopy(ctx_, kPlayerDataFile, DropUnknownItems(ctx_.database, playerData_));
 }
 
 std::optional<std::string> DataSystem::Save() {

@@ -2,6 +2,7 @@
 
 #include "core/SaveFiles.h"
 #include "core/SaveRecords.h"
+#include "core/UnknownItems.h"
 
 namespace core {
 
@@ -9,6 +10,7 @@ void GameStateSystem::LoadSecondaryData() {
   const auto outcome = LoadSaveFile(
       ctx_, kGameStateFile, [this](std::string_view bytes) { return DecodeGameState(bytes, gameState_); });
   if (outcome != LoadOutcome::Loaded) return;
+  KeepDroppedCopy(ctx_, kGameStateFile, DropUnknownItems(ctx_.database, gameState_));
   if (ongoingOperation.load) ongoingOperation.load(gameState_.ongoingOperation);
   if (currentMatch.load) currentMatch.load(gameState_.currentMatch);
   if (rewards.load) rewards.load(gameState_.rewards);

@@ -38,6 +38,10 @@ void JsonRecord::Fail(std::string_view key, const std::string& why) {
 void JsonRecord::Int(std::string_view key, int32_t& out) {
   const auto* v = Find(key);
   if (!v || v->is_null() || error_) return;
+  if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+    Fail(key, "number out of range");
+    return;
+  }
   if (v->is_number_integer()) {
     const auto n = v->get<int64_t>();
     if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
@@ -100,7 +104,7 @@ void JsonRecord::Text(std::string_view key, std::optional<std::string>& out) {
 std::optional<nlohmann::json> ParseJson(const std::string& text, std::string& error) {
   try {
     return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
     error = e.what();
     return std::nullopt;
   }

@@ -27,6 +27,12 @@ class JsonRecord {
     const auto* v = Find(key);
     if (!v || v->is_null() || error_) return;
     if (v->is_number_integer()) {
+      // Only members: a number the enumeration does not name would reach every switch and table.
+      if (v->is_number_unsigned() ? v->get<uint64_t>() >= EnumCount<E>()
+                                  : v->get<int64_t>() < 0 || v->get<int64_t>() >= static_cast<int64_t>(EnumCount<E>())) {
+        Fail(key, v->dump() + " is not a member");
+        return;
+      }
       out = static_cast<E>(v->get<int64_t>());
       return;
     }
@@ -51,8 +57,8 @@ class JsonRecord {
   std::optional<std::string> error_;
 };
 
-// Parses a JSON text; on failure returns nothing and sets `error` to the parser's message,
-// which names line and column.
+// Parses a JSON text; on any failure of the library (malformed text, a number too large for a
+// double, ...) returns nothing and sets `error` to its message, which names line and column.
 std::optional<nlohmann::json> ParseJson(const std::string& text, std::string& error);
 
 }  // namespace core

@@ -2,8 +2,10 @@
 
 #include <unordered_map>
 
+#include "core/SaveLimits.h"
 #include "platform/NrbfReader.h"
 #include "platform/NrbfWriter.h"
+#include "platform/Utf8.h"
 
 namespace core {
 namespace {
@@ -722,7 +724,7 @@ class Loader {
   std::string TextRoot() {
     const Node& n = d_.At(d_.Root());
     if (n.kind != Node::Kind::String) Fail({}, "the root is not a string");
-    return std::string(d_.Text(n));
+    return platform::MendUtf8(d_.Text(n));
   }
 
  private:
@@ -799,7 +801,9 @@ class Loader {
     if (!node || d_.At(*node).kind != Node::Kind::String) Expected(v, field, "a string");
     const auto text = d_.Text(d_.At(*node));
     Spend(text.size());
-    return std::string(text);
+    // Another tool (or a flipped bit) may have written bytes that are no UTF-8: mended here,
+    // they cannot make a writer fail later.
+    return platform::MendUtf8(text);
   }
 
   // The data of a primitive array of that type; `count` 0 takes any length. Null gives nothing.
@@ -989,18 +993,26 @@ std::vector<T> ReadRootList(Loader& l, const ClassSpec& listSpec, const char* na
   return out;
 }
 
-// Parses the stream and runs `read` over it; the output changes only on success.
-template <typename T, typename F>
-std::optional<std::string> Decode(std::string_view bytes, T& out, F&& read) {
+// Parses the stream, runs `read` over it and checks the records against the game's bounds; the
+// output changes only on success.
+template <typename T, typename F, typename C>
+std::optional<std::string> Decode(std::string_view bytes, T& out, F&& read, C&& check) {
   Document doc;
   if (auto error = Document::Parse(bytes, doc)) return error;
   try {
     Loader loader(doc);
-    out = read(loader, doc);
+    T value = read(loader, doc);
+    if (auto bound = check(value)) return *bound;
+    out = std::move(value);
   } catch (const LoadFault& f) {
     return f.what;
   }
   return std::nullopt;
+}
+
+template <typename T, typename F>
+std::optional<std::string> Decode(std::string_view bytes, T& out, F&& read) {
+  return Decode(bytes, out, std::forward<F>(read), [](const T&) { return std::optional<std::string>(); });
 }
 
 }  // namespace
@@ -1012,7 +1024,7 @@ std::string EncodeData(const Data& data) {
 }
 
 std::optional<std::string> DecodeData(std::string_view bytes, Data& out) {
-  return Decode(bytes, out, [](Loader& l, const Document&) { return ReadData(l); });
+  return Decode(bytes, out, [](Loader& l, const Document&) { return ReadData(l); }, limits::CheckProfile);
 }
 
 std::string EncodeGameState(const GameStateData& state) {
@@ -1022,7 +1034,7 @@ std::string EncodeGameState(const GameStateData& state) {
 }
 
 std::optional<std::string> DecodeGameState(std::string_view bytes, GameStateData& out) {
-  return Decode(bytes, out, [](Loader& l, const Document&) { return ReadGameState(l); });
+  return Decode(bytes, out, [](Loader& l, const Document&) { return ReadGameState(l); }, limits::CheckGameState);
 }
 
 std::string EncodeItemLots(const std::vector<ItemLot>& lots) {
@@ -1043,7 +1055,7 @@ std::optional<std::string> DecodeItemLots(std::string_view bytes, std::vector<It
       l.Get(r, 2, lot.Seller);
       return lot;
     });
-  });
+  }, limits::CheckLots);
 }
 
 std::string EncodePriceHistory(const std::vector<PriceLastBuy>& history) {
@@ -1063,7 +1075,7 @@ std::optional<std::string> DecodePriceHistory(std::string_view bytes, std::vecto
       p.prices = l.SinglesOf(r, 1);
       return p;
     });
-  });
+  }, limits::CheckPriceHistory);
 }
 
 std::string EncodeText(std::string_view text) {

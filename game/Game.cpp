@@ -48,7 +48,7 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
   steps.push_back({"Opening the market", [this]() -> std::optional<std::string> {
                      if (playerData.nickname.empty()) playerData.nickname = ctx.options.newProfileNickname;
                      marketplaceSave.Load();
-                     if (auto error = operations::LoadOperations(ctx.resources, operationsList)) return error;
+                     if (auto error = operations::LoadOperations(ctx.resources, operationsList, &ctx.database)) return error;
                      gameStateSystem.LoadSecondaryData();
                      CheckAppServices();
                      return std::nullopt;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRecord.h"
+#include "core/SaveLimits.h"
 
 namespace market {
 namespace {
@@ -72,11 +73,15 @@ const nlohmann::json* ArrayField(core::JsonRecord& r, std::string_view key) {
 void IntPair(core::JsonRecord& r, std::string_view key, std::array<int32_t, 2>& out) {
   const auto* v = ArrayField(r, key);
   if (!v) return;
-  if (v->size() != 2 || !(*v)[0].is_number_integer() || !(*v)[1].is_number_integer()) {
-    r.Fail(key, "expected two whole numbers");
+  const auto whole = [](const nlohmann::json& e) {
+    return e.is_number_integer() && !(e.is_number_unsigned() && e.get<uint64_t>() > INT32_MAX) &&
+           e.get<int64_t>() >= INT32_MIN && e.get<int64_t>() <= INT32_MAX;
+  };
+  if (v->size() != 2 || !whole((*v)[0]) || !whole((*v)[1])) {
+    r.Fail(key, "expected two whole numbers of 32 bits");
     return;
   }
-  out = {(*v)[0].get<int32_t>(), (*v)[1].get<int32_t>()};
+  out = {static_cast<int32_t>((*v)[0].get<int64_t>()), static_cast<int32_t>((*v)[1].get<int64_t>())};
 }
 
 core::ItemPtr ItemFromJson(const nlohmann::json& j, const std::string& where, std::optional<std::string>& error) {
@@ -111,6 +116,9 @@ std::optional<std::string> ProfileFromJson(const nlohmann::json& j, const std::s
   r.Int("competitiveWins", d.competitiveWins);
   std::optional<std::string> error;
   if (const auto* items = ArrayField(r, "items")) {
+    if (items->size() > core::limits::kMaxItemsPerProfile)
+      return where + ": " + std::to_string(items->size()) + " items, more than " +
+             std::to_string(core::limits::kMaxItemsPerProfile);
     for (size_t k = 0; k < items->size() && !error; ++k) {
       auto item = ItemFromJson((*items)[k], where + ", item " + std::to_string(k), error);
       if (item) d.items.push_back(std::move(item));
@@ -152,7 +160,8 @@ std::optional<std::string> ProfileFromJson(const nlohmann::json& j, const std::s
 std::string BotsToJson(const std::vector<const core::Data*>& profiles) {
   ordered array = ordered::array();
   for (const auto* p : profiles) array.push_back(ProfileToJson(*p));
-  return array.dump();
+  // Texts are mended when read, but a writer must never throw: anything left is replaced.
+  return array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<std::string> BotsFromJson(const std::string& text, std::vector<core::Data>& out) {
@@ -160,12 +169,19 @@ std::optional<std::string> BotsFromJson(const std::string& text, std::vector<cor
   const auto json = core::ParseJson(text, error);
   if (!json) return "not JSON: " + error;
   if (!json->is_array()) return "not JSON: expected an array of profiles";
+  if (json->size() > core::limits::kMaxBots)
+    return std::to_string(json->size()) + " profiles, more than " + std::to_string(core::limits::kMaxBots);
   std::vector<core::Data> profiles;
   profiles.reserve(json->size());
-  for (size_t i = 0; i < json->size(); ++i) {
-    core::Data d;
-    if (auto fault = ProfileFromJson((*json)[i], "profile " + std::to_string(i), d)) return fault;
-    profiles.push_back(std::move(d));
+  try {
+    for (size_t i = 0; i < json->size(); ++i) {
+      core::Data d;
+      if (auto fault = ProfileFromJson((*json)[i], "profile " + std::to_string(i), d)) return fault;
+      profiles.push_back(std::move(d));
+    }
+  } catch (const nlohmann::json::exception& e) {
+    // Every value is checked before it is taken; this is the net under a check missed.
+    return std::string("not readable: ") + e.what();
   }
   out = std::move(profiles);
   return std::nullopt;

@@ -3,26 +3,29 @@
 #include <iostream>
 
 #include "core/SaveFiles.h"
+#include "core/SaveLimits.h"
 #include "core/SaveRecords.h"
+#include "core/UnknownItems.h"
 #include "market/BotsJson.h"
 
 namespace market {
 
 void MarketplaceSave::Load() {
+  // Each file on its own terms: a missing or damaged lots file must not cost the price history,
+  // which the next save would otherwise write empty.
   std::vector<core::ItemLot> lots;
-  const auto outcome = core::LoadSaveFile(ctx_, core::kMarketplaceFile, [&](std::string_view bytes) {
-    return core::DecodeItemLots(bytes, lots);
-  });
-  if (outcome == core::LoadOutcome::Missing) return;
-  marketplace_.MarketItems.Clear();
-  for (auto& lot : lots) {
-    if (lot.sellingItem && ctx_.database.FindItem(lot.sellingItem->id))
-      marketplace_.MarketItems.Append(std::move(lot));
+  if (core::LoadSaveFile(ctx_, core::kMarketplaceFile,
+                         [&](std::string_view bytes) { return core::DecodeItemLots(bytes, lots); }) ==
+      core::LoadOutcome::Loaded) {
+    core::KeepDroppedCopy(ctx_, core::kMarketplaceFile, core::DropUnknownLots(ctx_.database, lots));
+    marketplace_.MarketItems.Clear();
+    for (auto& lot : lots) marketplace_.MarketItems.Append(std::move(lot));
   }
   std::vector<core::PriceLastBuy> history;
-  core::LoadSaveFile(ctx_, core::kPricesHistoryFile,
-                     [&](std::string_view bytes) { return core::DecodePriceHistory(bytes, history); });
-  marketplace_.priceHistoryList.Assign(std::move(history));
+  if (core::LoadSaveFile(ctx_, core::kPricesHistoryFile, [&](std::string_view bytes) {
+        return core::DecodePriceHistory(bytes, history);
+      }) == core::LoadOutcome::Loaded)
+    marketplace_.priceHistoryList.Assign(std::move(history));
 }
 
 std::optional<std::string> MarketplaceSave::Save() {
@@ -38,11 +41,15 @@ std::vector<core::Data> BotsSave::Load() {
   core::LoadSaveFile(ctx_, core::kBotsDataFile, [&](std::string_view bytes) -> std::optional<std::string> {
     std::string json;
     if (auto error = core::DecodeText(bytes, json)) return error;
-    return BotsFromJson(json, profiles);
+    std::vector<core::Data> read;
+    if (auto error = BotsFromJson(json, read)) return error;
+    if (auto bound = core::limits::CheckBots(read, ctx_.Now())) return bound;
+    profiles = std::move(read);
+    return std::nullopt;
   });
   size_t dropped = 0;
-  for (auto& p : profiles) dropped += core::DropUnknownItems(ctx_.database, p.items);
-  if (dropped) ctx_.Log("botsData.pd: left out " + std::to_string(dropped) + " items the catalog does not know");
+  for (auto& p : profiles) dropped += core::DropUnknownItems(ctx_.database, p);
+  core::KeepDroppedCopy(ctx_, core::kBotsDataFile, dropped);
   return profiles;
 }
 

@@ -13,7 +13,8 @@ namespace market {
 class MarketplaceSave {
  public:
   MarketplaceSave(core::GameContext& ctx, Marketplace& marketplace) : ctx_(ctx), marketplace_(marketplace) {}
-  // Without a lots file nothing is read and both lists stay empty.
+  // Reads the lots file and the price history file, each on its own: a list whose file is
+  // missing or damaged stays as it is.
   void Load();
   std::optional<std::string> Save();
 

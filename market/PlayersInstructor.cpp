@@ -345,8 +345,10 @@ void PlayersInstructor::CreatePopulation(std::vector<core::Data> savedBots) {
     if (playerList_[i].isPlayer) continue;
     const std::string oldName = playerList_[i].nickname;
     std::string fresh = GenerateNickname();
-    while (Find(fresh)) fresh = GenerateNickname();
-    ForceChangeNickname(oldName, fresh);
+    while (Find(fresh) || fresh == localProfile.nickname) fresh = GenerateNickname();
+    // The lots and bets under the local player's name cannot be told apart from the bot's, and
+    // the name was the player's first: they stay with the player.
+    if (oldName != localProfile.nickname) ForceChangeNickname(oldName, fresh);
     RenameEntry(i, fresh);
   }
 }

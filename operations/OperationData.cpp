@@ -1,12 +1,15 @@
 #include "operations/OperationData.h"
 
+#include <algorithm>
+
 #include "core/CatalogLoader.h"
 #include "core/JsonRecord.h"
 #include "platform/Format.h"
 
 namespace operations {
 
-std::optional<std::string> LoadOperations(const platform::Resources& resources, std::vector<OperationData>& out) {
+std::optional<std::string> LoadOperations(const platform::Resources& resources, std::vector<OperationData>& out,
+                                          const core::Database* catalog) {
   std::string error;
   const auto array = core::ReadJsonArray(resources, "operations", error);
   if (!array) return error;
@@ -29,6 +32,13 @@ std::optional<std::string> LoadOperations(const platform::Resources& resources, 
         }
         op.medals[*count] = it->get<std::string>();
       }
+    }
+    if (r.Ok() && op.Name.empty()) r.Fail("Name", "missing");
+    if (r.Ok() && catalog && op.caseName != "Null") {
+      const bool known = std::any_of(catalog->dbItems.begin(), catalog->dbItems.end(), [&](const core::DBItem& e) {
+        return e.itemType == core::ItemType::Container && e.itemName == op.caseName;
+      });
+      if (!known) r.Fail("caseName", "no container of the catalog is named \"" + op.caseName + "\"");
     }
     if (!r.Ok()) return *r.Error();
     list.push_back(std::move(op));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Database.h"
 #include "platform/Resources.h"
 
 namespace operations {
@@ -18,7 +19,9 @@ struct OperationData {
   std::map<int32_t, std::string> medals;  // completed missions -> coin level reached
 };
 
-// Reads the "operations" resource. On a fault returns the reason and leaves `out` untouched.
-std::optional<std::string> LoadOperations(const platform::Resources& resources, std::vector<OperationData>& out);
+// Reads the "operations" resource. With a catalog, every operation's container must be in it.
+// On a fault returns the reason, naming the entry, and leaves `out` untouched.
+std::optional<std::string> LoadOperations(const platform::Resources& resources, std::vector<OperationData>& out,
+                                          const core::Database* catalog = nullptr);
 
 }  // namespace operations

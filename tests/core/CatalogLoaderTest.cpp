@@ -29,7 +29,6 @@ TEST(CatalogLoaderTest, LoadsFixtureWithLookUpRules) {
   ASSERT_EQ(LoadCatalog(platform::Resources(kFixture), db), std::nullopt);
   ASSERT_EQ(db.dbItems.size(), 6u);
 
-  // The first entry of a duplicated id wins.
   const DBItem* first = db.FindItem(1);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->itemName, "Ferrule");
@@ -47,13 +46,14 @@ TEST(CatalogLoaderTest, LoadsFixtureWithLookUpRules) {
   EXPECT_EQ(box->StatText(DBStatOptions::KeyNeeded), "Harbor Case Key");
   EXPECT_EQ(db.FindItem(4)->itemType, ItemType::Utility);
 
-  // Missing keys leave the defaults.
+  // Keys an entry may leave out keep their defaults.
   const DBItem* bare = db.FindItem(5);
   ASSERT_NE(bare, nullptr);
   EXPECT_EQ(bare->itemName, "");
-  EXPECT_EQ(bare->price, 0.0f);
+  EXPECT_EQ(bare->itemSkin, "");
+  EXPECT_EQ(bare->itemRarity, ItemRarity::Consumer);
   EXPECT_FALSE(bare->isSellable);
-  EXPECT_TRUE(bare->dbitemStats.empty());
+  EXPECT_FALSE(bare->internalAccess);
 
   ASSERT_EQ(db.weaponList.size(), 2u);
   EXPECT_EQ(db.weaponList[1].side, Team::T);
@@ -62,6 +62,16 @@ TEST(CatalogLoaderTest, LoadsFixtureWithLookUpRules) {
   EXPECT_EQ(db.skillGroupNames[1].name, "Tin I");
   EXPECT_EQ(db.basicNameTags.size(), 25u);
   EXPECT_EQ(db.basicNameTags[11], "Don\u2019t Be a Loser, Buy a Defuser!");
+}
+
+// The loader refuses a catalog with two entries of one id, but look-ups keep the rule of the first
+// entry in list order for catalogs built in memory.
+TEST(CatalogLoaderTest, TheFirstEntryOfAnIdWins) {
+  Database db;
+  db.dbItems = {DBItem{.id = 4, .itemName = "first"}, DBItem{.id = 4, .itemName = "second"}};
+  db.RebuildIndex();
+  ASSERT_NE(db.FindItem(4), nullptr);
+  EXPECT_EQ(db.FindItem(4)->itemName, "first");
 }
 
 TEST(CatalogLoaderTest, FaultsNameTheResourceAndLeaveTheCatalogUntouched) {
@@ -74,9 +84,9 @@ TEST(CatalogLoaderTest, FaultsNameTheResourceAndLeaveTheCatalogUntouched) {
   const Case cases[] = {
       {"syntax", "ItemsDB.json", "[{\"id\": 1,,}]", "\"ItemsDB\" is malformed: [json.exception.parse_error.101] parse error at line 1, column 11"},
       {"not-array", "weaponList.json", "{\"weaponName\": \"x\"}", "\"weaponList\" is malformed: expected a JSON array"},
-      {"wrong-type", "ItemsDB.json", "[{\"id\": 1}, {\"id\": \"seven\"}]", "\"ItemsDB\", entry 1, field \"id\": expected an integer"},
+      {"wrong-type", "ItemsDB.json", "[{\"id\": 1, \"price\": 1}, {\"id\": \"seven\"}]", "\"ItemsDB\", entry 1, field \"id\": expected an integer"},
       {"bad-enum", "ItemsDB.json", "[{\"id\": 1, \"itemRarity\": \"Legendary\"}]", "\"Legendary\" is not a member name"},
-      {"bad-stat", "ItemsDB.json", "[{\"id\": 1, \"dbitemStats\": [{\"statOption\": true}]}]", "dbitemStats 0, field \"statOption\""},
+      {"bad-stat", "ItemsDB.json", "[{\"id\": 1, \"price\": 1, \"dbitemStats\": [{\"statOption\": true}]}]", "dbitemStats 0, field \"statOption\""},
       {"ranks-entry", "PrivateRanks/PrivateRanks.json", "[3]", "\"PrivateRanks/PrivateRanks\", entry 0: expected an object"},
   };
   for (const auto& c : cases) {

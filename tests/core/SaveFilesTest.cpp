@@ -220,6 +220,8 @@ TEST(SaveFiles, ASecondDamagedFileInTheSameSecondGetsItsOwnName) {
 // a save, in the order operations, match betting, daily reward.
 TEST(SaveFiles, GameStateIsHandedToTheScreensAndTakenBack) {
   SaveDir s;
+  s.ctx.database.dbItems.push_back(core::DBItem{.id = 9});  // the reward's entry: unknown ids are left out
+  s.ctx.database.RebuildIndex();
   core::GameStateData state;
   core::GameStateSystem system(s.ctx, state);
   std::vector<std::string> calls;

@@ -380,7 +380,7 @@ TEST_F(GeneratorTest, ItemsRangeStaysWithinTheSum) {
 
 TEST_F(GeneratorTest, ValueGeneratorsWithNothingKept) {
   EXPECT_FALSE(manager.GenerateItemByPrice(0.01f));
-  // The one candidate above 500 is a second entry of an id whose first entry is worth 1.
+  // The one entry above 500 is outside the ordinary economy.
   EXPECT_FALSE(manager.GenerateItemByFixedMinPrice(500, false));
   EXPECT_FALSE(manager.GenerateItemByFixedMinPrice(500, true));
   EXPECT_FALSE(manager.GenerateItemByFixedPrice(5000, 6000, true));

@@ -46,14 +46,27 @@ TEST_F(MarketSaveTest, LotsAndHistoriesComeBackInOrder) {
   EXPECT_NE(loaded.MarketItems.CheapestOf(b->id), nullptr);
 }
 
-TEST_F(MarketSaveTest, NoLotsFileMeansAnEmptyMarketEvenWithAHistory) {
-  marketplace.priceHistoryList.Record(*Weapon(), 2.0f);
+// Each market file is read on its own: without the lots file (or with a damaged one) the price
+// history still comes back, so the next save does not write it empty.
+TEST_F(MarketSaveTest, NoLotsFileStillBringsBackThePriceHistory) {
+  const auto sold = Weapon();
+  marketplace.priceHistoryList.Record(*sold, 2.0f);
   ASSERT_EQ(MarketplaceSave(ctx, marketplace).Save(), std::nullopt);
   fs::remove(File(core::kMarketplaceFile));
   Marketplace loaded(ctx.database);
   MarketplaceSave(ctx, loaded).Load();
   EXPECT_TRUE(loaded.MarketItems.Empty());
-  EXPECT_TRUE(loaded.priceHistoryList.List().empty());
+  ASSERT_NE(loaded.priceHistoryList.Find(*sold), nullptr);
+  EXPECT_EQ(loaded.priceHistoryList.Find(*sold)->prices, std::vector<float>{2.0f});
+
+  std::ofstream(File(core::kMarketplaceFile), std::ios::binary) << "not a save file";
+  Marketplace again(ctx.database);
+  MarketplaceSave(ctx, again).Load();
+  EXPECT_EQ(again.priceHistoryList.List().size(), 1u);
+  ASSERT_EQ(MarketplaceSave(ctx, again).Save(), std::nullopt);
+  Marketplace third(ctx.database);
+  MarketplaceSave(ctx, third).Load();
+  EXPECT_EQ(third.priceHistoryList.List().size(), 1u);
 }
 
 TEST_F(MarketSaveTest, DamagedLotsFileIsMovedAsideAndTheMarketStartsEmpty) {

@@ -192,11 +192,35 @@ TEST_F(PlayersInstructorTest, SecondLaunchCreatesNoBotAndRepairsASharedNickname)
   const std::string fresh = players.playerList()[8].nickname;
   EXPECT_NE(fresh, "Zed");
   EXPECT_EQ(players.playerList()[8]._botData->botData.nickname, fresh);
-  ASSERT_EQ(renames.size(), 1u);
-  EXPECT_EQ(renames[0], (std::pair<std::string, std::string>{"Zed", fresh}));
-  EXPECT_EQ(marketplace.MarketItems.At(0).Seller, fresh);
+  // What is listed under the shared name was the local player's first: it stays with the player.
+  EXPECT_TRUE(renames.empty());
+  EXPECT_EQ(marketplace.MarketItems.At(0).Seller, "Zed");
   EXPECT_TRUE(players.ReturnPlayer("Zed"));
   EXPECT_FALSE(players.ReturnPlayer(fresh));
+}
+
+// Two saved bots of one name: the second gets a new one, never the local player's, and the
+// lots of the shared name move with the first renamed entry.
+TEST_F(PlayersInstructorTest, TwoBotsOfOneNameAreRepairedWithTheirLots) {
+  local.nickname = "Zed";
+  std::vector<core::Data> saved;
+  for (const char* name : {"Twin", "Other", "Twin"}) {
+    auto d = core::Data::Create(ctx.Now());
+    d.nickname = name;
+    saved.push_back(std::move(d));
+  }
+  auto lotItem = Weapon();
+  marketplace.SellItem(lotItem, 5, "Twin");
+  players.botsCount = 0;
+  players.CreatePopulation(std::move(saved));
+  ASSERT_EQ(players.playerList().size(), 4u);
+  const std::string first = players.playerList()[1].nickname, second = players.playerList()[3].nickname;
+  EXPECT_NE(first, "Twin");
+  EXPECT_NE(second, "Twin");
+  EXPECT_NE(first, second);
+  for (const auto& name : {first, second}) EXPECT_NE(name, "Zed");
+  EXPECT_EQ(marketplace.MarketItems.At(0).Seller, first);
+  EXPECT_EQ(players.Find("Twin"), nullptr);
 }
 
 TEST_F(PlayersInstructorTest, CatchUpCountsFollowTheTimeAway) {
