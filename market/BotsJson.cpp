@@ -164,7 +164,8 @@ std::string BotsToJson(const std::vector<const core::Data*>& profiles) {
   return array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<std::string> BotsFromJson(const std::string& text, std::vector<core::Data>& out) {
+std::optional<std::string> BotsFromJson(const std::string& text, std::vector<core::Data>& out,
+                                        const platform::DateTime& now) {
   std::string error;
   const auto json = core::ParseJson(text, error);
   if (!json) return "not JSON: " + error;
@@ -175,7 +176,7 @@ std::optional<std::string> BotsFromJson(const std::string& text, std::vector<cor
   profiles.reserve(json->size());
   try {
     for (size_t i = 0; i < json->size(); ++i) {
-      core::Data d;
+      core::Data d = core::Data::Create(now);
       if (auto fault = ProfileFromJson((*json)[i], "profile " + std::to_string(i), d)) return fault;
       profiles.push_back(std::move(d));
     }

@@ -42,7 +42,7 @@ std::vector<core::Data> BotsSave::Load() {
     std::string json;
     if (auto error = core::DecodeText(bytes, json)) return error;
     std::vector<core::Data> read;
-    if (auto error = BotsFromJson(json, read)) return error;
+    if (auto error = BotsFromJson(json, read, ctx_.Now())) return error;
     if (auto bound = core::limits::CheckBots(read, ctx_.Now())) return bound;
     profiles = std::move(read);
     return std::nullopt;

@@ -58,6 +58,21 @@ TEST_F(HostileMarketFiles, TextsThatAreNoUtf8NeverStopTheBotsFileBeingWritten) {
   EXPECT_EQ(back[0].items[0]->StatText(core::StatOptions::Nametag), "Lucky\xef\xbf\xbd(");
 }
 
+// Bytes that are no UTF-8 in the bots' file are mended when the file is read; the JSON reader
+// itself refuses them.
+TEST_F(HostileMarketFiles, ABotsFileWithBytesThatAreNoUtf8LoadsMended) {
+  const std::string json = "[" + BotJson("") + ", {\"nickname\": \"B\xffo\"}]";
+  std::vector<core::Data> direct;
+  const auto refused = BotsFromJson(json, direct);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_NE(refused->find("not JSON"), std::string::npos) << *refused;
+  WriteBots(json);
+  const auto loaded = BotsSave(ctx).Load();
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded[1].nickname, "B\xef\xbf\xbdo");
+  EXPECT_TRUE(Copies(".damaged-").empty());
+}
+
 // Whatever a profile in memory holds, the JSON writer writes it.
 TEST_F(HostileMarketFiles, TheBotsJsonWriterNeverThrows) {
   core::Data d = core::Data::Create(ctx.Now());
@@ -88,7 +103,6 @@ TEST_F(HostileMarketFiles, ABotsFileTheGameCannotHaveWrittenIsMovedAside) {
       {"id 2^64-1", "[" + BotJson(R"("id": 18446744073709551615)") + "]", "field \"id\": number out of range"},
       {"rank 2^64-1", "[" + BotJson(R"("rank": [18446744073709551615, 1])") + "]", "field \"rank\""},
       {"item id 2^64-1", "[" + BotJson(R"("items": [{"id": 18446744073709551615}])") + "]", "number out of range"},
-      {"invalid UTF-8", "[" + BotJson(R"("avatarID": 1)") + ",{\"nickname\": \"\xff\"}]", "not JSON"},
       {"dollars -1e9", "[" + BotJson(R"("dollars": -1e9)") + "]", "profile 0, dollars of -1e+09"},
       {"dollars 3.4e38", "[" + BotJson(R"("dollars": 3.4e38)") + "]", "dollars of 3.4e+38"},
       {"dollars -3.4e38", "[" + BotJson(R"("dollars": -3.4e38)") + "]", "dollars of -3.4e+38"},
@@ -119,12 +133,14 @@ TEST_F(HostileMarketFiles, ABotsFileTheGameCannotHaveWrittenIsMovedAside) {
     }
   }
 
-  // The same file without the fault loads.
+  // The same file without the fault loads; a profile without lastOnline was online now.
   Fresh();
-  WriteBots("[" + BotJson(R"("dollars": 12.5, "items": [{"id": 100}])") + "]");
+  WriteBots("[" + BotJson(R"("dollars": 12.5, "items": [{"id": 100}])") + R"(, {"nickname": "Bo"}])");
   const auto good = BotsSave(ctx).Load();
-  ASSERT_EQ(good.size(), 1u);
+  ASSERT_EQ(good.size(), 2u);
   EXPECT_EQ(good[0].dollars, 12.5f);
+  EXPECT_EQ(good[0].lastOnline, platform::DateTime::FromParts(2026, 12, 23, 9, 0, 0));
+  EXPECT_EQ(good[1].lastOnline, ctx.Now());
   EXPECT_TRUE(Copies(".damaged-").empty());
 }
 
