@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to every save-file reader. A reader may refuse the bytes; it must never
-// crash, hang or allocate without bound. What it accepts must save and read back the same.
+// crash, hang or allocate without bound. What it accepts must save and read back the same, and its
+// texts are UTF-8 (the bots' JSON writer is handed them).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "core/SaveRecords.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -27,5 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check<std::vector<core::ItemLot>>(bytes, core::DecodeItemLots, core::EncodeItemLots);
   Check<std::vector<core::PriceLastBuy>>(bytes, core::DecodePriceHistory, core::EncodePriceHistory);
   Check<std::string>(bytes, core::DecodeText, [](const std::string& s) { return core::EncodeText(s); });
+  std::string text;
+  if (!core::DecodeText(bytes, text) && !platform::IsValidUtf8(text)) std::abort();
+  core::Data profile;
+  if (!core::DecodeData(bytes, profile) && !platform::IsValidUtf8(profile.nickname)) std::abort();
   return 0;
 }
