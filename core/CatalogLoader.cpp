@@ -100,7 +100,7 @@ std::string Entry(const std::string& resource, size_t index, const DBItem& e) {
 
 // What the rest of the game takes for granted of the catalog; the first fault names its entry.
 std::optional<std::string> Check(const Database& db) {
-  static const std::string kItems = "ItemsDB";
+  const std::string kItems = "ItemsDB";
   if (db.dbItems.empty()) return "Catalog resource \"" + kItems + "\" holds no entries";
   std::unordered_map<int32_t, size_t> firstOf;
   for (size_t i = 0; i < db.dbItems.size(); ++i) {
