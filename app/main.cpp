@@ -15,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/FramePacer.h"
 #include "app/FrontEnd.h"
 #include "app/Screens.h"
 #include "app/Window.h"
+#include "core/CatalogLoader.h"
 #include "core/CatalogSummary.h"
 #include "core/CrashHandler.h"
 #include "game/Game.h"
@@ -29,7 +31,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: ./run [options]\n"
     "  --help              show this help\n"
-    "  --headless          run without a window: load the content and print a summary\n"
+    "  --headless          run without a window: load the content and print a summary of the\n"
+    "                      catalog; nothing is read from or written to the data directory\n"
     "  --data-dir DIR      keep the save files in DIR (default: the user's data directory)\n"
     "  --assets DIR        read the game content from DIR\n"
     "  --seed N            seed the random source, so a run can be replayed\n"
@@ -41,18 +44,20 @@ constexpr const char* kUsage =
     "                      time (90s, 30m, 24h, 14d) as fast as it goes, save, and print a report;\n"
     "                      without --data-dir it works in a new temporary directory\n"
     "  --nickname NAME     with --simulate: create the local profile as NAME when there is none\n"
-    "  --run-for SECONDS   with --headless: keep the game running that long before quitting;\n"
-    "                      Ctrl-C (SIGINT) or SIGTERM quits sooner, saving as on any quit\n";
+    "  --run-for SECONDS   with --headless: start the game on its saves and keep it running that\n"
+    "                      long before quitting, saving as on any quit; Ctrl-C (SIGINT) or\n"
+    "                      SIGTERM quits sooner\n";
 
 struct Options {
-  core::GameOptions game;
+  // The generated pictures and sounds are the same in every mode; only the window decodes them.
+  core::GameOptions game{.artDir = GAME_ART_DIR};
   bool headless = false;
   bool listScreens = false;
   std::string screenshot;
   std::string screen = "MainMenuBehaviour";
   int frames = 90;
   std::optional<double> simulate;  // seconds of game time
-  double runFor = 0;               // headless: real seconds to keep running
+  std::optional<double> runFor;    // headless: real seconds to keep running; none: a summary
 };
 
 // SIGINT and SIGTERM end the game the way closing the window does: QuitSave, then exit. They are
@@ -217,10 +222,9 @@ int Screenshot(Options& options) {
     return 1;
   }
   game::Game g(options.game);
-  g.ctx.resources.AddRoot(GAME_ART_DIR);
   g.ctx.scheduler.SetFrameStep(1.0 / 60);
   app::FrontEnd front(g, window);
-  if (!front.RunStartup(error, 0)) {
+  if (front.RunStartup(error, 0) != app::FrontEnd::Startup::Ready) {
     std::cerr << "game: cannot start: " << error << "\n";
     return 1;
   }
@@ -253,6 +257,7 @@ int Simulate(Options options) {
   const auto logPath = options.game.dataDir / "game.log";
   auto log = std::make_shared<std::ofstream>(logPath, std::ios::app);
   options.game.logLine = [log](const std::string& line) { *log << line << '\n'; };
+  options.game.startNow = game::SimulationStart(options.game.dataDir, platform::RealLocalNow());
   std::cout << "Simulating in " << options.game.dataDir.string() << " (log: " << logPath.string() << ")\n";
   game::Game g(options.game);
   if (auto failure = g.Start()) {
@@ -264,8 +269,20 @@ int Simulate(Options options) {
   return 0;
 }
 
+// The catalog as the game would load it, saves untouched.
+int Summary(const Options& options) {
+  core::GameContext ctx(options.game);
+  if (auto failure = core::LoadCatalog(ctx.resources, ctx.database)) {
+    std::cerr << "game: cannot start: " << *failure << "\n";
+    return 1;
+  }
+  std::cout << core::CatalogSummary(ctx.database) << std::flush;
+  return 0;
+}
+
 int Headless(const Options& options, QuitSignals& signals) {
   if (options.simulate) return Simulate(options);
+  if (!options.runFor) return Summary(options);
   game::Game g(options.game);
   std::optional<core::CrashHandler> crashHandler;
   g.onAppServicesReady = [&] { crashHandler.emplace(g.ctx.dataDir); };
@@ -275,7 +292,7 @@ int Headless(const Options& options, QuitSignals& signals) {
   }
   g.Frame();
   std::cout << core::CatalogSummary(g.ctx.database) << std::flush;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.runFor);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(*options.runFor);
   const auto frame = std::chrono::duration<double>(1.0 / g.TargetFrameRate());
   while (std::chrono::steady_clock::now() < until && !signals.Pending()) {
     g.Frame();
@@ -293,22 +310,35 @@ int Windowed(const Options& options, QuitSignals& signals) {
     return Headless(options, signals);
   }
   game::Game g(options.game);
-  g.ctx.resources.AddRoot(GAME_ART_DIR);
   std::optional<core::CrashHandler> crashHandler;
   g.onAppServicesReady = [&] { crashHandler.emplace(g.ctx.dataDir); };
   app::FrontEnd front(g, window);
-  if (!front.RunStartup(error, 2)) {
-    std::cerr << "game: cannot start: " << error << "\n";
-    return 1;
+  switch (front.RunStartup(error, 2, [&] { return signals.Pending(); })) {
+    case app::FrontEnd::Startup::Failed:
+      std::cerr << "game: cannot start: " << error << "\n";
+      return 1;
+    case app::FrontEnd::Startup::Quit:
+      return 0;
+    case app::FrontEnd::Startup::Ready:
+      break;
   }
   front.StartSound();
   BackgroundWatch background(g);
+  app::FramePacer pacer;
   while (window.PollEvents() && !signals.Pending()) {
     background.Apply();
     g.Frame();
     front.DrawFrame();
+    pacer.SetRate(g.TargetFrameRate());
+    pacer.Wait();
   }
-  g.Quit();
+  // Closed before the first frame registered the quit handler: everything is loaded, so it saves
+  // all the same.
+  if (g.TargetFrameRate() == 0) {
+    g.QuitSave();
+  } else {
+    g.Quit();
+  }
   return 0;
 }
 
