@@ -11,6 +11,7 @@
 #include "app/FramePacer.h"
 #include "app/FrontEnd.h"
 #include "app/Window.h"
+#include "app/WindowLoop.h"
 #include "game/Game.h"
 #include "core/SaveRecords.h"
 #include "market/BotsJson.h"
@@ -158,6 +159,44 @@ TEST(WindowQuit, ClosingTheLoadingScreenQuitsAndSavesOnceEverythingIsRead) {
     ASSERT_EQ(market::BotsFromJson(json, bots), std::nullopt);
     ASSERT_EQ(bots.size(), 199u);
     for (const auto& bot : bots) EXPECT_EQ(bot.lastOnline, later) << bot.nickname;
+  }
+}
+
+TEST(WindowQuit, QuittingThePlayedGameReturnsTheStakesInPlayAndSavesThem) {
+  const auto now = platform::DateTime::FromParts(2026, 12, 23, 10, 0, 0);
+  const struct {
+    const char* name;
+    SDL_Event event;
+  } cases[] = {{"Ctrl+Q", Key(SDLK_q, KMOD_LCTRL)}, {"the system's quit", SDL_Event{.type = SDL_QUIT}}};
+  const VideoAllocationsKept kept;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    app::Window window;
+    std::string error;
+    ASSERT_TRUE(window.Open({640, 400, true}, error)) << error;
+    game::Game g(Options(dir.path, now));
+    app::FrontEnd front(g, window);
+    ASSERT_EQ(front.RunStartup(error, 1), app::FrontEnd::Startup::Ready) << error;
+    // The player's only item is staked in a crash round still climbing.
+    const auto staked = core::MakeItem(g.ctx.database.dbItems.front().id);
+    g.crash.crashBets.push_back({g.playerData.nickname, {staked}, {}, 0, games::BetStatus::InProcess});
+    const size_t held = g.playerData.items.size();
+
+    int frames = 0;
+    app::RunWindowLoop(g, front, [&] {
+      if (++frames == 3) {
+        SDL_Event e = c.event;
+        SDL_PushEvent(&e);
+      }
+      return false;
+    });
+    EXPECT_EQ(frames, 3) << "the loop ends on the frame after the event";
+    core::Data saved;
+    ASSERT_EQ(core::DecodeData(FilesIn(dir.path).at("playerData.pd"), saved), std::nullopt);
+    ASSERT_EQ(saved.items.size(), held + 1);
+    EXPECT_EQ(saved.items.back()->id, staked->id);
+    EXPECT_TRUE(g.crash.crashBets.empty());
   }
 }
 
