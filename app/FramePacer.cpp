@@ -6,8 +6,9 @@ namespace app {
 
 void FramePacer::SetRate(int framesPerSecond) {
   const Clock::duration budget =
-      framesPerSecond > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond))
-                          : Clock::duration{0};
+      framesPerSecond > 0
+          ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond))
+          : Clock::duration{0};
   if (budget != budget_) started_ = false;
   budget_ = budget;
 }

@@ -78,7 +78,8 @@ std::map<std::string, std::string> FilesIn(const fs::path& dir) {
   std::map<std::string, std::string> files;
   std::error_code ec;
   if (!fs::exists(dir, ec)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) files[e.path().lexically_relative(dir).string()] = ReadAll(e.path());
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    files[e.path().lexically_relative(dir).string()] = ReadAll(e.path());
   return files;
 }
 
@@ -106,7 +107,8 @@ TEST_F(HeadlessRun, TheSummaryShowsTheCatalogAndItsPicturesAndLeavesTheDataDirec
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto before = FilesIn(c.dir);
-    ASSERT_EQ(RunGame({"--headless", "--assets", kCatalog.string(), "--data-dir", c.dir.string()}, tmp.path / "summary.log", out),
+    ASSERT_EQ(RunGame({"--headless", "--assets", kCatalog.string(), "--data-dir", c.dir.string()},
+                      tmp.path / "summary.log", out),
               0)
         << out;
     EXPECT_NE(out.find("Catalog: "), std::string::npos) << out;

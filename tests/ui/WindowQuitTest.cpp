@@ -71,9 +71,12 @@ TEST(WindowQuit, TheCloseButtonTheSystemsQuitAndCtrlQCloseTheWindowAndOtherKeysD
     bool closes;
   } cases[] = {
       {"the system's quit", SDL_Event{.type = SDL_QUIT}, true},
-      {"the close button", SDL_Event{.window = {.type = SDL_WINDOWEVENT, .windowID = kThisWindow, .event = SDL_WINDOWEVENT_CLOSE}}, true},
+      {"the close button",
+       SDL_Event{.window = {.type = SDL_WINDOWEVENT, .windowID = kThisWindow, .event = SDL_WINDOWEVENT_CLOSE}},
+       true},
       {"another window's close button",
-       SDL_Event{.window = {.type = SDL_WINDOWEVENT, .windowID = kAnotherWindow, .event = SDL_WINDOWEVENT_CLOSE}}, false},
+       SDL_Event{.window = {.type = SDL_WINDOWEVENT, .windowID = kAnotherWindow, .event = SDL_WINDOWEVENT_CLOSE}},
+       false},
       {"Ctrl+Q", Key(SDLK_q, KMOD_LCTRL), true},
       {"right Ctrl+Q", Key(SDLK_q, KMOD_RCTRL), true},
       {"Q alone, typed into a field", Key(SDLK_q, KMOD_NONE), false},
@@ -115,7 +118,8 @@ TEST(WindowQuit, ClosingTheLoadingScreenQuitsAndSavesOnceEverythingIsRead) {
   const struct {
     const char* closedAt;  // the loading line showing when the player closes the window
     bool saves;
-  } cases[] = {{"Loading the catalog", false}, {"Meeting the other players", false}, {"Catching up on the market", true}};
+  } cases[] = {
+      {"Loading the catalog", false}, {"Meeting the other players", false}, {"Catching up on the market", true}};
   const VideoAllocationsKept kept;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.closedAt);
