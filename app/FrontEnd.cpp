@@ -39,14 +39,15 @@ ImVec2 Add(ImVec2 a, ImVec2 b) { return {a.x + b.x, a.y + b.y}; }
 FrontEnd::FrontEnd(game::Game& g, Window& w)
     : game(g), window(w), textures(w.Renderer(), g.ctx.resources), painter{w, textures} {}
 
-bool FrontEnd::RunStartup(std::string& error, int framesPerStep) {
+FrontEnd::Startup FrontEnd::RunStartup(std::string& error, int framesPerStep, const std::function<bool()>& quitAsked) {
   loading = true;
   LoadingSequence sequence(game);
+  bool quit = false;
   auto show = [&](int frames) {
     loadingLabel = sequence.Label();
     loadingProgress = sequence.Progress();
-    for (int f = 0; f < frames; ++f) {
-      window.PollEvents();
+    for (int f = 0; f < frames && !quit; ++f) {
+      quit = !window.PollEvents() || (quitAsked && quitAsked());
       window.BeginFrame();
       DrawLoading();
       window.EndFrame();
@@ -54,13 +55,17 @@ bool FrontEnd::RunStartup(std::string& error, int framesPerStep) {
   };
   show(framesPerStep);
   // A catch-up slice is a frame's work already: one frame each.
-  while (sequence.RunNext()) show(sequence.CatchingUp() ? std::min(framesPerStep, 1) : framesPerStep);
+  while (!quit && sequence.RunNext()) show(sequence.CatchingUp() ? std::min(framesPerStep, 1) : framesPerStep);
   loading = false;
+  if (quit) {
+    sequence.Quit();
+    return Startup::Quit;
+  }
   if (sequence.Failure()) {
     error = *sequence.Failure();
-    return false;
+    return Startup::Failed;
   }
-  return true;
+  return Startup::Ready;
 }
 
 void FrontEnd::StartSound() {

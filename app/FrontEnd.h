@@ -17,8 +17,11 @@ class FrontEnd {
  public:
   FrontEnd(game::Game& game, Window& window);
 
-  // Runs the start-up steps one per frame behind the loading screen; false on failure.
-  bool RunStartup(std::string& error, int framesPerStep = 1);
+  enum class Startup { Ready, Failed, Quit };
+  // Runs the start-up steps one per frame behind the loading screen. Failed: `error` says why.
+  // Quit: the window was closed, or `quitAsked` said so, before the end; what was loaded is saved
+  // (LoadingSequence::Quit).
+  Startup RunStartup(std::string& error, int framesPerStep = 1, const std::function<bool()>& quitAsked = {});
   // One frame: events, the game's routines, drawing.
   void DrawFrame();
   // Opens the sound device for the game's mixer (after start-up, once the shell exists). Without a

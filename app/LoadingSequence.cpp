@@ -28,6 +28,14 @@ bool LoadingSequence::RunNext() {
   return !Finished();
 }
 
+bool LoadingSequence::Quit() {
+  // Every step but the last reads; the last starts the bots and their catch-up.
+  const bool everythingRead = !steps_.empty() && next_ + 1 >= steps_.size();
+  if (failure_ || !everythingRead) return false;
+  game_.QuitSave();
+  return true;
+}
+
 float LoadingSequence::Progress() const {
   if (steps_.empty()) return 1;
   float within = 0;

@@ -23,6 +23,11 @@ class LoadingSequence {
   // step has run, or one failed (see Failure).
   bool RunNext();
   bool Finished() const { return next_ == steps_.size(); }
+  // The player quits before the end. Once every save file has been read (the catch-up may still be
+  // running), the game quits as it always does: QuitSave, then the five files. Before that nothing
+  // is written: what was read is on disk as it was, and the files not read yet would be written
+  // from empty lists. True when it saved.
+  bool Quit();
   const std::optional<std::string>& Failure() const { return failure_; }
   bool CatchingUp() const { return catchingUp_; }
 

@@ -80,7 +80,14 @@ bool Window::Open(const Options& options, std::string& error) {
     error = std::string("SDL cannot open a window: ") + SDL_GetError();
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, options.offscreen ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+  // Presenting waits for the display's refresh where it has one; the loop's own pacing covers the
+  // rest. A screenshot never waits.
+  const Uint32 vsync = options.offscreen ? 0u : static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC);
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, vsync ? "1" : "0");
+  const Uint32 kind = options.offscreen ? static_cast<Uint32>(SDL_RENDERER_SOFTWARE)
+                                        : static_cast<Uint32>(SDL_RENDERER_ACCELERATED) | vsync;
+  renderer_ = SDL_CreateRenderer(window_, -1, kind);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | vsync);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     error = std::string("SDL cannot make a renderer: ") + SDL_GetError();
@@ -113,15 +120,21 @@ Window::~Window() {
 
 bool Window::PollEvents() {
   SDL_Event e;
-  bool open = true;
   while (SDL_PollEvent(&e)) {
     ImGui_ImplSDL2_ProcessEvent(&e);
-    if (e.type == SDL_QUIT) open = false;
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
-        e.window.windowID == SDL_GetWindowID(window_))
-      open = false;
+    if (IsQuitRequest(e, SDL_GetWindowID(window_))) closed_ = true;
   }
-  return open;
+  return !closed_;
+}
+
+bool Window::IsQuitRequest(const SDL_Event& e, Uint32 windowId) {
+  if (e.type == SDL_QUIT) return true;
+  if (e.type == SDL_WINDOWEVENT) return e.window.event == SDL_WINDOWEVENT_CLOSE && e.window.windowID == windowId;
+  if (e.type == SDL_KEYDOWN) {
+    const auto mod = e.key.keysym.mod;
+    return e.key.keysym.sym == SDLK_q && (mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_SHIFT | KMOD_GUI));
+  }
+  return false;
 }
 
 void Window::BeginFrame() {

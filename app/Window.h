@@ -23,8 +23,11 @@ class Window {
 
   // False with a reason when no window can be had (no display, no renderer).
   bool Open(const Options& options, std::string& error);
-  // Handles the events of this frame; false once the player closes the window.
+  // Handles the events of this frame; false once the player closes the window or presses Ctrl+Q,
+  // and from then on.
   bool PollEvents();
+  // The window's close button, the system's quit and Ctrl+Q.
+  static bool IsQuitRequest(const SDL_Event& e, Uint32 windowId);
   void BeginFrame();
   void EndFrame();
   // Writes what the last frame drew; call between drawing and presenting (EndFrame does both).
@@ -45,6 +48,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool imgui_ = false;
+  bool closed_ = false;
   std::filesystem::path screenshotFile_;
   std::string screenshotError_;
   bool screenshotTaken_ = false;

@@ -18,6 +18,8 @@
 #include "app/FrontEnd.h"
 #include "app/Screens.h"
 #include "app/Window.h"
+#include "app/WindowLoop.h"
+#include "core/CatalogLoader.h"
 #include "core/CatalogSummary.h"
 #include "core/CrashHandler.h"
 #include "game/Game.h"
@@ -29,7 +31,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: ./run [options]\n"
     "  --help              show this help\n"
-    "  --headless          run without a window: load the content and print a summary\n"
+    "  --headless          run without a window: load the content and print a summary of the\n"
+    "                      catalog; nothing is read from or written to the data directory\n"
     "  --data-dir DIR      keep the save files in DIR (default: the user's data directory)\n"
     "  --assets DIR        read the game content from DIR\n"
     "  --seed N            seed the random source, so a run can be replayed\n"
@@ -41,18 +44,20 @@ constexpr const char* kUsage =
     "                      time (90s, 30m, 24h, 14d) as fast as it goes, save, and print a report;\n"
     "                      without --data-dir it works in a new temporary directory\n"
     "  --nickname NAME     with --simulate: create the local profile as NAME when there is none\n"
-    "  --run-for SECONDS   with --headless: keep the game running that long before quitting;\n"
-    "                      Ctrl-C (SIGINT) or SIGTERM quits sooner, saving as on any quit\n";
+    "  --run-for SECONDS   with --headless: start the game on its saves and keep it running that\n"
+    "                      long before quitting, saving as on any quit; Ctrl-C (SIGINT) or\n"
+    "                      SIGTERM quits sooner\n";
 
 struct Options {
-  core::GameOptions game;
+  // The generated pictures and sounds are the same in every mode; only the window decodes them.
+  core::GameOptions game{.artDir = GAME_ART_DIR};
   bool headless = false;
   bool listScreens = false;
   std::string screenshot;
   std::string screen = "MainMenuBehaviour";
   int frames = 90;
   std::optional<double> simulate;  // seconds of game time
-  double runFor = 0;               // headless: real seconds to keep running
+  std::optional<double> runFor;    // headless: real seconds to keep running; none: a summary
 };
 
 // SIGINT and SIGTERM end the game the way closing the window does: QuitSave, then exit. They are
@@ -76,50 +81,6 @@ class QuitSignals {
  private:
   sigset_t set_;
   bool received_ = false;
-};
-
-// Window minimised or restored, focus lost or regained: the app goes to the background or comes
-// back, and the game saves either way.
-class BackgroundWatch {
- public:
-  explicit BackgroundWatch(game::Game& g) : game_(g) { SDL_AddEventWatch(&BackgroundWatch::OnEvent, this); }
-  ~BackgroundWatch() { SDL_DelEventWatch(&BackgroundWatch::OnEvent, this); }
-  BackgroundWatch(const BackgroundWatch&) = delete;
-  BackgroundWatch& operator=(const BackgroundWatch&) = delete;
-
-  // After the frame's events: one Pause or Resume per change.
-  void Apply() {
-    if (wanted_ == background_) return;
-    background_ = wanted_;
-    if (background_) {
-      game_.Pause();
-    } else {
-      game_.Resume();
-    }
-  }
-
- private:
-  static int OnEvent(void* self, SDL_Event* e) {
-    if (e->type != SDL_WINDOWEVENT) return 0;
-    auto& w = *static_cast<BackgroundWatch*>(self);
-    switch (e->window.event) {
-      case SDL_WINDOWEVENT_MINIMIZED:
-      case SDL_WINDOWEVENT_FOCUS_LOST:
-        w.wanted_ = true;
-        break;
-      case SDL_WINDOWEVENT_RESTORED:
-      case SDL_WINDOWEVENT_FOCUS_GAINED:
-        w.wanted_ = false;
-        break;
-      default:
-        break;
-    }
-    return 0;
-  }
-
-  game::Game& game_;
-  bool wanted_ = false;
-  bool background_ = false;
 };
 
 bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::string& error) {
@@ -217,10 +178,9 @@ int Screenshot(Options& options) {
     return 1;
   }
   game::Game g(options.game);
-  g.ctx.resources.AddRoot(GAME_ART_DIR);
   g.ctx.scheduler.SetFrameStep(1.0 / 60);
   app::FrontEnd front(g, window);
-  if (!front.RunStartup(error, 0)) {
+  if (front.RunStartup(error, 0) != app::FrontEnd::Startup::Ready) {
     std::cerr << "game: cannot start: " << error << "\n";
     return 1;
   }
@@ -253,6 +213,7 @@ int Simulate(Options options) {
   const auto logPath = options.game.dataDir / "game.log";
   auto log = std::make_shared<std::ofstream>(logPath, std::ios::app);
   options.game.logLine = [log](const std::string& line) { *log << line << '\n'; };
+  options.game.startNow = game::SimulationStart(options.game.dataDir, platform::RealLocalNow());
   std::cout << "Simulating in " << options.game.dataDir.string() << " (log: " << logPath.string() << ")\n";
   game::Game g(options.game);
   if (auto failure = g.Start()) {
@@ -264,8 +225,20 @@ int Simulate(Options options) {
   return 0;
 }
 
+// The catalog as the game would load it, saves untouched.
+int Summary(const Options& options) {
+  core::GameContext ctx(options.game);
+  if (auto failure = core::LoadCatalog(ctx.resources, ctx.database)) {
+    std::cerr << "game: cannot start: " << *failure << "\n";
+    return 1;
+  }
+  std::cout << core::CatalogSummary(ctx.database) << std::flush;
+  return 0;
+}
+
 int Headless(const Options& options, QuitSignals& signals) {
   if (options.simulate) return Simulate(options);
+  if (!options.runFor) return Summary(options);
   game::Game g(options.game);
   std::optional<core::CrashHandler> crashHandler;
   g.onAppServicesReady = [&] { crashHandler.emplace(g.ctx.dataDir); };
@@ -275,7 +248,7 @@ int Headless(const Options& options, QuitSignals& signals) {
   }
   g.Frame();
   std::cout << core::CatalogSummary(g.ctx.database) << std::flush;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.runFor);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(*options.runFor);
   const auto frame = std::chrono::duration<double>(1.0 / g.TargetFrameRate());
   while (std::chrono::steady_clock::now() < until && !signals.Pending()) {
     g.Frame();
@@ -293,22 +266,20 @@ int Windowed(const Options& options, QuitSignals& signals) {
     return Headless(options, signals);
   }
   game::Game g(options.game);
-  g.ctx.resources.AddRoot(GAME_ART_DIR);
   std::optional<core::CrashHandler> crashHandler;
   g.onAppServicesReady = [&] { crashHandler.emplace(g.ctx.dataDir); };
   app::FrontEnd front(g, window);
-  if (!front.RunStartup(error, 2)) {
-    std::cerr << "game: cannot start: " << error << "\n";
-    return 1;
+  switch (front.RunStartup(error, 2, [&] { return signals.Pending(); })) {
+    case app::FrontEnd::Startup::Failed:
+      std::cerr << "game: cannot start: " << error << "\n";
+      return 1;
+    case app::FrontEnd::Startup::Quit:
+      return 0;
+    case app::FrontEnd::Startup::Ready:
+      break;
   }
   front.StartSound();
-  BackgroundWatch background(g);
-  while (window.PollEvents() && !signals.Pending()) {
-    background.Apply();
-    g.Frame();
-    front.DrawFrame();
-  }
-  g.Quit();
+  app::RunWindowLoop(g, front, [&] { return signals.Pending(); });
   return 0;
 }
 

@@ -46,7 +46,7 @@ core::Data BigProfile() {
   for (int i = 0; i < 10000; ++i) d.items.push_back(RandomItem(r, r.Int(1, 2000)));
   for (int m = 0; m < 3; ++m)
     d.operation.missionsList.push_back(
-        {core::MissionType::Kills, {2, 10}, "AK-47:Deathmatch", RandomItem(r, 3000 + m), false});
+        {core::MissionType::Kills, {2, 10}, "Gale Carbine:Deathmatch", RandomItem(r, 3000 + m), false});
   return d;
 }
 
@@ -133,11 +133,16 @@ void BM_DecodeGameState(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeGameState)->Unit(benchmark::kMillisecond);
 
+// Every id the profile and the game state hold (items 1 to 2000, mission rewards from 3000): a
+// load leaves out the items its catalog does not know.
+constexpr int32_t kLastCatalogId = 3100;
+
 // The whole save and load through the data directory: encode, temporary file, flush to the disk,
 // rename; read and decode.
 struct Files {
   fs::path dir;
   core::GameContext ctx{Options()};
+  bool catalogFilled = FillCatalog(ctx.database);
   core::Data profile = Profile();
   core::GameStateData gameState = State();
   core::DataSystem data{ctx, profile};
@@ -150,6 +155,17 @@ struct Files {
     o.dataDir = dir;
     o.manualClock = true;
     return o;
+  }
+  static bool FillCatalog(core::Database& db) {
+    for (int32_t id = 1; id <= kLastCatalogId; ++id) {
+      core::DBItem e;
+      e.id = id;
+      e.itemName = "Gale Carbine";
+      e.itemSkin = "Bench " + std::to_string(id);
+      db.dbItems.push_back(std::move(e));
+    }
+    db.RebuildIndex();
+    return true;
   }
   ~Files() {
     std::error_code ec;
@@ -174,7 +190,8 @@ void BM_LoadProfileAndGameStateFiles(benchmark::State& state) {
     f.data.LoadProfile();
     f.stateSystem.LoadSecondaryData();
   }
-  if (f.profile.items.size() != 10000) state.SkipWithError("the profile did not load");
+  if (f.profile.items.size() != Profile().items.size()) state.SkipWithError("the profile did not load");
+  if (f.gameState.lotteryList.size() != State().lotteryList.size()) state.SkipWithError("the game state did not load");
 }
 BENCHMARK(BM_LoadProfileAndGameStateFiles)->Unit(benchmark::kMillisecond);
 

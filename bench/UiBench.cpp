@@ -29,7 +29,7 @@ void BM_MainMenuWithBots(benchmark::State& state) {
   g.ctx.resources.AddRoot(GAME_ART_DIR);
   g.ctx.scheduler.SetFrameStep(1.0 / 300);
   app::FrontEnd front(g, window);
-  if (!front.RunStartup(error, 0)) {
+  if (front.RunStartup(error, 0) != app::FrontEnd::Startup::Ready) {
     state.SkipWithError(error.c_str());
     return;
   }

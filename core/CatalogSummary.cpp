@@ -27,6 +27,10 @@ std::string CatalogSummary(const Database& db) {
       << db.weaponList.size() << " weapons, " << db.privateRankNames.size() << " private ranks, "
       << db.skillGroupNames.size() << " skill groups\n";
   out << platform::Format("Prices from ${0:0.00} to ${1:0.00}\n", cheapest, dearest);
+  size_t pictures = 0;
+  for (const auto* set : db.PictureSets()) pictures += set->Size();
+  out << "Pictures: " << pictures << " in the sets (" << db.allAvatars.Size() << " avatars), " << db.sounds.Size()
+      << " sounds\n";
   out << "  type        ";
   for (size_t r = 0; r < kRarities; ++r) out << ' ' << EnumName(static_cast<ItemRarity>(r)).substr(0, 10);
   out << '\n';

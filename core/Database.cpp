@@ -41,4 +41,9 @@ std::vector<platform::SpriteSet*> Database::PictureSets() {
           &weaponsHUD,    &weaponsImages, &teamsImages,    &mapsImages,  &otherGUI};
 }
 
+std::vector<const platform::SpriteSet*> Database::PictureSets() const {
+  const auto sets = const_cast<Database*>(this)->PictureSets();
+  return {sets.begin(), sets.end()};
+}
+
 }  // namespace core

@@ -44,6 +44,7 @@ class Database {
 
   // The picture sets in loading order, for the loader and the front end.
   std::vector<platform::SpriteSet*> PictureSets();
+  std::vector<const platform::SpriteSet*> PictureSets() const;
 
  private:
   std::unordered_map<int32_t, size_t> firstById_;

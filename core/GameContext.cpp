@@ -24,7 +24,9 @@ GameContext::GameContext(GameOptions o)
       scheduler(*clock),
       random(SeedOf(options)),
       resources(options.assetsDir),
-      dataDir(options.dataDir.empty() ? DefaultDataDir() : options.dataDir) {}
+      dataDir(options.dataDir.empty() ? DefaultDataDir() : options.dataDir) {
+  if (!options.artDir.empty()) resources.AddRoot(options.artDir);
+}
 
 void GameContext::Advance(double seconds) {
   if (!manualClock) throw std::logic_error("Advance needs a manual clock");

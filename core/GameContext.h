@@ -20,6 +20,10 @@ namespace core {
 // How a game is set up: where its content and saves are, which clock and which seed.
 struct GameOptions {
   std::filesystem::path assetsDir = GAME_ASSETS_DIR;
+  // The pictures and sounds the build generates, looked in after assetsDir. Only their names are
+  // read here, so a run without a window has the same picture and sound sets as the window (the
+  // bots' avatars and every draw after them depend on it). Empty: none.
+  std::filesystem::path artDir;
   // Where the save files go; empty means the user's data directory.
   std::filesystem::path dataDir;
   uint64_t seed = 0;

@@ -1,10 +1,15 @@
 #include "game/Simulator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
+#include "core/SaveFiles.h"
+#include "core/SaveRecords.h"
 #include "market/BotsBehaviour.h"
+#include "market/BotsJson.h"
 #include "platform/Format.h"
 
 namespace game {
@@ -64,6 +69,34 @@ SimulationReport Simulate(Game& g, double seconds) {
   r.gameSeconds = seconds;
   r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;
+}
+
+namespace {
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+platform::DateTime SimulationStart(const std::filesystem::path& dataDir, platform::DateTime realNow) {
+  platform::DateTime start = realNow;
+  if (const auto bytes = ReadFile(core::SaveFilePath(dataDir, core::kPlayerDataFile))) {
+    core::Data profile;
+    if (!core::DecodeData(*bytes, profile)) start = std::max(start, profile.lastOnline);
+  }
+  if (const auto bytes = ReadFile(core::SaveFilePath(dataDir, core::kBotsDataFile))) {
+    std::string json;
+    std::vector<core::Data> bots;
+    if (!core::DecodeText(*bytes, json) && !market::BotsFromJson(json, bots)) {
+      for (const auto& bot : bots) start = std::max(start, bot.lastOnline);
+    }
+  }
+  return start;
 }
 
 std::string SimulationReport::Text() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,5 +36,11 @@ SimulationReport Simulate(Game& game, double seconds);
 // The same, then quits as the app does (settles what is in play and writes all five files).
 SimulationReport SimulateAndQuit(Game& game, double seconds);
 SimulationReport Measure(const Game& game);
+
+// The wall-clock time a simulated run starts at: the real now, or the latest lastOnline of the
+// profile and bots saved in `dataDir` when an earlier run went further. So consecutive runs continue
+// one world instead of finding the saves ahead of the clock (nothing to catch up, lastOnline
+// stamped backwards). Files that cannot be read count for nothing; the game's own load reports them.
+platform::DateTime SimulationStart(const std::filesystem::path& dataDir, platform::DateTime realNow);
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace game {
 namespace {
@@ -64,6 +65,35 @@ TEST(SimulatorTest, SameSeedSameGameAndTheNextStartPicksUpTheSaves) {
   // every new bot makes, but no new bot.
   EXPECT_GE(after.marketActions, 199u * 60);
   std::filesystem::remove_all(base);
+}
+
+TEST(SimulatorTest, TheClockStartsAtTheLaterOfTheRealNowAndTheSavedWorld) {
+  const std::string dir = std::string(GAME_TEST_BINARY_DIR) + "/sim-start-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  const auto saved = platform::DateTime::FromParts(2026, 12, 23, 9, 0, 0);
+  EXPECT_EQ(SimulationStart(dir, saved.AddSeconds(-3600)), saved.AddSeconds(-3600)) << "no saves yet";
+  {
+    // A run that went two hours past the real now.
+    auto o = Options(dir);
+    o.startNow = saved;
+    Game g(o);
+    ASSERT_EQ(g.Start(), std::nullopt);
+    SimulateAndQuit(g, 2 * 3600.0);
+  }
+  const auto end = saved.AddSeconds(2 * 3600.0);
+  const struct {
+    const char* name;
+    platform::DateTime realNow;
+    platform::DateTime start;
+  } cases[] = {{"the real now is behind the saves", saved.AddSeconds(60), end},
+               {"the real now has caught up with them", end, end},
+               {"the real now is past them", end.AddSeconds(1), end.AddSeconds(1)}};
+  for (const auto& c : cases) EXPECT_EQ(SimulationStart(dir, c.realNow), c.start) << c.name;
+
+  // The bots' file is the one stamped on every save; damaged, it counts for nothing.
+  std::ofstream(dir + "/botsData.pd", std::ios::binary) << "damaged";
+  EXPECT_EQ(SimulationStart(dir, saved.AddSeconds(60)), saved.AddSeconds(60));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
