@@ -19,8 +19,12 @@ void DataSystem::LoadProfile() {
     ctx_.Log("playerData.pd: left out " + std::to_string(dropped) + " items the catalog does not know");
 }
 
+void DataSystem::Save(SaveBatch& batch) const { batch.Add(kPlayerDataFile, EncodeData(playerData_)); }
+
 std::optional<std::string> DataSystem::Save() {
-  return WriteSaveFile(ctx_, kPlayerDataFile, EncodeData(playerData_));
+  SaveBatch batch;
+  Save(batch);
+  return CommitSaves(ctx_, batch);
 }
 
 }  // namespace core

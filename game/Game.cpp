@@ -2,12 +2,27 @@
 
 #include "core/CatalogLoader.h"
 #include "core/CrashHandler.h"
+#include "core/SaveFiles.h"
+#include "core/SaveRecords.h"
 #include "game/QuitSave.h"
+#include "market/BotsBehaviour.h"
+
+#include <map>
 
 namespace game {
+namespace {
+
+// A notification is "Title:Body" and shows the body up to its next colon, so the body keeps none.
+void Notify(core::GameContext& ctx, const std::string& title, std::string body) {
+  for (size_t at; (at = body.find(':')) != std::string::npos;) body.replace(at, 1, " -");
+  ctx.events.onNotificationCall(core::IconType::Success, title + ":" + body);
+}
+
+}  // namespace
 
 Game::Game(core::GameOptions options) : ctx(std::move(options)) {
   playerData = core::Data::Create(ctx.Now());
+  ctx.events.onNewItemsUpdate.Subscribe([this] { ++itemUpdates_; });
   players.generateMissions = [this] { return missionGenerator.GenerateMissions(RunningOperation()); };
   // After the market's lots: the bets of the current match, the crash bets, the jackpot's players.
   players.onNicknameChanged.Subscribe([this](const std::string& oldName, const std::string& newName) {
@@ -24,11 +39,6 @@ const operations::OperationData* Game::RunningOperation() const {
   for (const auto& op : operationsList)
     if (op.Name == gameState.ongoingOperation.Name) return &op;
   return nullptr;
-}
-
-void Game::SaveMarketAndBots() {
-  marketplaceSave.Save();
-  botsSave.Save(players.BotProfiles());
 }
 
 std::vector<Game::StartupStep> Game::StartupSteps() {
@@ -87,9 +97,50 @@ void Game::Frame() {
     targetFrameRate_ = kTargetFrameRate;
     routines_.Start(ReleaseUnusedAssets());
     quitHandlerRegistered_ = true;
+    holdings_ = CurrentHoldings();
+    lastSaveAt_ = ctx.clock->Seconds();
+    ShowStartNotices();
   }
   SyncScreens();
   ctx.scheduler.RunDue();
+  SaveWhilePlaying();
+}
+
+Game::Holdings Game::CurrentHoldings() const {
+  Holdings h;
+  h.items = playerData.items.size();
+  h.dollars = playerData.dollars;
+  for (const auto& bot : players.Bots()) {
+    h.items += bot->botData.items.size();
+    h.dollars += bot->botData.dollars;
+  }
+  h.lots = marketplace.MarketItems.Size();
+  h.listed = marketplace.listedCount;
+  h.sold = marketplace.soldCount;
+  h.itemUpdates = itemUpdates_;
+  return h;
+}
+
+void Game::SaveWhilePlaying() {
+  const auto now = CurrentHoldings();
+  if (!(now == holdings_)) {
+    holdings_ = now;
+    moved_ = true;
+  }
+  const double since = ctx.clock->Seconds() - lastSaveAt_;
+  if (!(moved_ && since >= kSaveDelay) && since < kSaveEvery) return;
+  ++savesWhilePlaying;
+  SaveAll();
+}
+
+void Game::ShowStartNotices() {
+  if (const auto report = core::TakeUnseenCrashReport(ctx.dataDir)) {
+    Notify(ctx, "The game crashed last time", "The report is in " + report->string());
+  }
+  for (const auto& notice : core::TakeSaveNotices(ctx)) {
+    const auto at = notice.find(':');
+    Notify(ctx, notice.substr(0, at), at == std::string::npos ? "" : notice.substr(at + 1));
+  }
 }
 
 void Game::MakeLoopScreens() {
@@ -147,17 +198,80 @@ platform::Routine Game::ReleaseUnusedAssets() {
   }
 }
 
-void Game::SaveAll() {
-  dataSystem.Save();
-  SaveMarketAndBots();
-  gameStateSystem.SaveSecondaryData();
+std::optional<std::string> Game::SaveAll() {
+  lastSaveAt_ = ctx.clock->Seconds();
+  moved_ = false;
+  gameStateSystem.TakeBackFromScreens();
+
+  // What QuitSave would settle, settled on copies: the lists in play, the game state and the
+  // profiles that get items back. Given items are copies too, changed as the registry's gifts
+  // change them, so nothing of the running game moves.
+  games::JackpotData jackpotCopy = jackpot;
+  games::CrashData crashCopy = crash;
+  match::MatchData matchCopy = matchmaking;
+  core::GameStateData stateCopy = gameState;
+  std::map<std::string, core::Data> settled;
+  core::Data nobody;  // where an item for a nickname the registry does not know goes
+  auto profileOf = [&](const std::string& nickname) -> core::Data& {
+    if (!players.Find(nickname)) return nobody;
+    auto it = settled.find(nickname);
+    if (it == settled.end()) it = settled.emplace(nickname, players.ReturnProfile(nickname)).first;
+    return it->second;
+  };
+  QuitSettlement settle{jackpotCopy,
+                        crashCopy,
+                        matchCopy,
+                        stateCopy,
+                        playerData.nickname,
+                        ctx.Now(),
+                        [&](const core::ItemList& items, const std::string& nickname) {  // AddItems
+                          auto& owned = profileOf(nickname).items;
+                          const bool local = players.Find(nickname) && players.ReturnPlayer(nickname);
+                          for (const auto& item : items) {
+                            auto copy = std::make_shared<core::Item>(*item);
+                            market::PlayersInstructor::ResetForGift(*copy);
+                            if (local) copy->AddStat(core::StatOptions::isNew);
+                            owned.push_back(copy);
+                          }
+                        },
+                        [&](const core::ItemPtr& drop, const std::string& nickname) {  // GetMatchDrop
+                          auto copy = std::make_shared<core::Item>(*drop);
+                          if (!players.Find(nickname) || !players.ReturnPlayer(nickname)) {
+                            copy->RemoveStat(core::StatOptions::isNew);
+                          } else if (!copy->HasStat(core::StatOptions::isNew)) {
+                            copy->AddStat(core::StatOptions::isNew);
+                          }
+                          profileOf(nickname).items.push_back(copy);
+                        }};
+  SettleBeforeQuit(settle);
+
+  auto settledOr = [&](core::Data* live) {
+    const auto it = settled.find(live->nickname);
+    return it == settled.end() ? live : &it->second;
+  };
+  core::SaveBatch batch;
+  batch.Add(core::kPlayerDataFile, core::EncodeData(*settledOr(&playerData)));
+  marketplaceSave.Save(batch);
+  auto bots = players.BotProfiles();
+  for (auto*& bot : bots) {
+    bot->lastOnline = ctx.Now();
+    bot = settledOr(bot);
+  }
+  botsSave.Save(bots, batch);
+  batch.Add(core::kGameStateFile, core::EncodeGameState(stateCopy));
+
+  auto error = core::CommitSaves(ctx, batch);
+  if (error && *error != lastSaveError_)
+    Notify(ctx, "The game was not saved", *error);
+  lastSaveError_ = error.value_or("");
+  return error;
 }
 
 void Game::Quit() {
   if (quitHandlerRegistered_) QuitSave();
 }
 
-void Game::QuitSave() {
+std::optional<std::string> Game::QuitSave() {
   QuitSettlement settle{jackpot,
                         crash,
                         matchmaking,
@@ -171,7 +285,7 @@ void Game::QuitSave() {
                           players.GetMatchDrop(drop, nickname);
                         }};
   SettleBeforeQuit(settle);
-  SaveAll();
+  return SaveAll();
 }
 
 }  // namespace game

@@ -139,7 +139,7 @@ TEST(SaveFiles, SavingWritesTheWholeFileAndLeavesNoTemporary) {
   ASSERT_FALSE(data.Save());
   profile.nickname = "second";
   ASSERT_FALSE(data.Save());
-  EXPECT_EQ(Listing(s.dir.path), std::vector<std::string>{"playerData.pd"});
+  EXPECT_EQ(Listing(s.dir.path), (std::vector<std::string>{"playerData.pd", "saveSet.manifest"}));
   core::Data back;
   ASSERT_FALSE(core::DecodeData(ReadAll(s.File(core::kPlayerDataFile)), back));
   EXPECT_EQ(back.nickname, "second");
@@ -170,7 +170,7 @@ TEST(SaveFiles, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(ReadAll(s.File(core::kPlayerDataFile)), before);
   ASSERT_EQ(s.log.size(), 1u);
-  EXPECT_NE(s.log[0].find("playerData.pd was not written"), std::string::npos) << s.log[0];
+  EXPECT_NE(s.log[0].find("playerData.pd could not be written"), std::string::npos) << s.log[0];
 }
 
 TEST(SaveFiles, AnUnreadableFileIsMovedAsideAndTheGameGoesOnFromTheDefaults) {
@@ -329,8 +329,10 @@ TEST(SaveFiles, KillingTheGameWhileItSavesNeverLosesTheSave) {
     ASSERT_FALSE(stateError) << "round " << round << ": " << *stateError;
   }
   EXPECT_GT(saved, 20);
+  // A fresh start, as after the last kill.
+  core::GameContext fresh(s.Options());
   core::Data last;
-  core::DataSystem(s.ctx, last).LoadProfile();
+  core::DataSystem(fresh, last).LoadProfile();
   // This context has no catalog, so the items themselves are left out; the file must still read.
   for (const auto& line : s.log) EXPECT_EQ(line.find("cannot be read"), std::string::npos) << line;
   EXPECT_EQ(last.nickname.rfind("round ", 0), 0u) << last.nickname;
