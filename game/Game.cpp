@@ -250,17 +250,27 @@ std::optional<std::string> Game::SaveAll() {
     return it == settled.end() ? live : &it->second;
   };
   core::SaveBatch batch;
-  batch.Add(core::kPlayerDataFile, core::EncodeData(*settledOr(&playerData)));
-  marketplaceSave.Save(batch);
-  auto bots = players.BotProfiles();
-  for (auto*& bot : bots) {
-    bot->lastOnline = ctx.Now();
-    bot = settledOr(bot);
+  std::string_view encoding = core::kPlayerDataFile;
+  std::optional<std::string> error;
+  try {
+    batch.Add(core::kPlayerDataFile, core::EncodeData(*settledOr(&playerData)));
+    encoding = core::kMarketplaceFile;
+    marketplaceSave.Save(batch);
+    encoding = core::kBotsDataFile;
+    auto bots = players.BotProfiles();
+    for (auto*& bot : bots) {
+      bot->lastOnline = ctx.Now();
+      bot = settledOr(bot);
+    }
+    botsSave.Save(bots, batch);
+    encoding = core::kGameStateFile;
+    batch.Add(core::kGameStateFile, core::EncodeGameState(stateCopy));
+  } catch (const std::exception& e) {
+    // Nothing is written then: the previous save stays whole.
+    error = "Nothing was saved: " + std::string(encoding.substr(1)) + " could not be encoded (" + e.what() + ")";
+    ctx.Log(*error);
   }
-  botsSave.Save(bots, batch);
-  batch.Add(core::kGameStateFile, core::EncodeGameState(stateCopy));
-
-  auto error = core::CommitSaves(ctx, batch);
+  if (!error) error = core::CommitSaves(ctx, batch);
   if (error && *error != lastSaveError_)
     Notify(ctx, "The game was not saved", *error);
   lastSaveError_ = error.value_or("");

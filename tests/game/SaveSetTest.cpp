@@ -227,8 +227,7 @@ TEST(SaveSet, AKillAtAnyStepOfASaveLeavesTheOldSetOrTheNewOneWhole) {
     SCOPED_TRACE("killed at step " + std::to_string(step));
     // Each try starts from the old set: the kill of the try before may have left either.
     TempDir tryDir;
-    for (const char* f : kFiles) fs::copy_file(dir.path / f, tryDir.path / f);
-    fs::copy_file(dir.path / "saveSet.manifest", tryDir.path / "saveSet.manifest");
+    for (const auto& e : fs::directory_iterator(dir.path)) fs::copy_file(e.path(), tryDir.path / e.path().filename());
     const int code = InChild([&] {
       Session child(tryDir.path);
       child.Load();
