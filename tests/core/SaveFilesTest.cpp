@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,7 @@ TEST(SaveFiles, ReadingAFileChecksWhatIsThere) {
   TempDir dir;
   WriteAll(dir.path / "small", "12345");
   fs::create_directory(dir.path / "folder");
+  ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0644), 0);  // no writer: a blocking open waits for ever
   struct Case {
     const char* name;
     size_t limit;
@@ -111,6 +113,7 @@ TEST(SaveFiles, ReadingAFileChecksWhatIsThere) {
       {"small", 4, platform::ReadStatus::Failed, "more than a save file can be"},
       {"missing", 100, platform::ReadStatus::Missing, ""},
       {"folder", 100, platform::ReadStatus::Failed, "is not a regular file"},
+      {"fifo", 100, platform::ReadStatus::Failed, "is not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit));
