@@ -376,6 +376,27 @@ TEST(SaveSet, AChangedByteInAFileOfTheSetIsFoundDamaged) {
   }
 }
 
+// A manifest that is itself damaged is not taken for a commit: the files are read as they are.
+TEST(SaveSet, ADamagedManifestLeavesTheFilesReadAsTheyAre) {
+  TempDir dir;
+  {
+    Session run(dir.path);
+    MakeOldSet(run);
+  }
+  const Holdings old = LoadHoldings(dir.path);
+  std::string manifest = ReadAll(dir.path / "saveSet.manifest");
+  const auto at = manifest.find("/playerData.pd ");
+  ASSERT_NE(at, std::string::npos);
+  manifest[at + 15] = manifest[at + 15] == '9' ? '8' : '9';  // the profile's size
+  WriteAll(dir.path / "saveSet.manifest", manifest);
+
+  Session run(dir.path);
+  run.Load();
+  EXPECT_EQ(run.Lines("saveSet.manifest is damaged (its checksum does not match)"), 1u);
+  EXPECT_EQ(run.Lines("cannot be read"), 0u);
+  EXPECT_EQ(HoldingsOf(run.g()).text, old.text);
+}
+
 // A save file that exists but cannot be read stays where it is, and nothing is saved over it (or
 // over any other file) in this run; a FIFO in its place does not stop the start.
 TEST(SaveSet, AnUnreadableFileStaysAndBlocksSavingForTheRun) {
