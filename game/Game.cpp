@@ -1,13 +1,13 @@
 #include "game/Game.h"
 
+#include <map>
+
 #include "core/CatalogLoader.h"
 #include "core/CrashHandler.h"
 #include "core/SaveFiles.h"
 #include "core/SaveRecords.h"
 #include "game/QuitSave.h"
 #include "market/BotsBehaviour.h"
-
-#include <map>
 
 namespace game {
 namespace {
@@ -198,45 +198,39 @@ platform::Routine Game::ReleaseUnusedAssets() {
   }
 }
 
-std::optional<std::string> Game::SaveAll() {
-  lastSaveAt_ = ctx.clock->Seconds();
-  moved_ = false;
-  gameStateSystem.TakeBackFromScreens();
-
-  // What QuitSave would settle, settled on copies: the lists in play, the game state and the
-  // profiles that get items back. Given items are copies too, changed as the registry's gifts
-  // change them, so nothing of the running game moves.
+Game::SettledCopies Game::SettleOnCopies() {
+  // The lists in play, the game state and the profiles that get items back are copies; so are
+  // the items given, changed as the registry's gifts change them. Nothing of the running game moves.
+  SettledCopies out{gameState, {}};
   games::JackpotData jackpotCopy = jackpot;
   games::CrashData crashCopy = crash;
   match::MatchData matchCopy = matchmaking;
-  core::GameStateData stateCopy = gameState;
-  std::map<std::string, core::Data> settled;
   core::Data nobody;  // where an item for a nickname the registry does not know goes
   auto profileOf = [&](const std::string& nickname) -> core::Data& {
     if (!players.Find(nickname)) return nobody;
-    auto it = settled.find(nickname);
-    if (it == settled.end()) it = settled.emplace(nickname, players.ReturnProfile(nickname)).first;
+    auto it = out.profiles.find(nickname);
+    if (it == out.profiles.end()) it = out.profiles.emplace(nickname, players.ReturnProfile(nickname)).first;
     return it->second;
   };
+  auto isLocal = [&](const std::string& nickname) { return players.Find(nickname) && players.ReturnPlayer(nickname); };
   QuitSettlement settle{jackpotCopy,
                         crashCopy,
                         matchCopy,
-                        stateCopy,
+                        out.gameState,
                         playerData.nickname,
                         ctx.Now(),
-                        [&](const core::ItemList& items, const std::string& nickname) {  // AddItems
+                        [&](const core::ItemList& items, const std::string& nickname) {  // as AddItems
                           auto& owned = profileOf(nickname).items;
-                          const bool local = players.Find(nickname) && players.ReturnPlayer(nickname);
                           for (const auto& item : items) {
                             auto copy = std::make_shared<core::Item>(*item);
                             market::PlayersInstructor::ResetForGift(*copy);
-                            if (local) copy->AddStat(core::StatOptions::isNew);
+                            if (isLocal(nickname)) copy->AddStat(core::StatOptions::isNew);
                             owned.push_back(copy);
                           }
                         },
-                        [&](const core::ItemPtr& drop, const std::string& nickname) {  // GetMatchDrop
+                        [&](const core::ItemPtr& drop, const std::string& nickname) {  // as GetMatchDrop
                           auto copy = std::make_shared<core::Item>(*drop);
-                          if (!players.Find(nickname) || !players.ReturnPlayer(nickname)) {
+                          if (!isLocal(nickname)) {
                             copy->RemoveStat(core::StatOptions::isNew);
                           } else if (!copy->HasStat(core::StatOptions::isNew)) {
                             copy->AddStat(core::StatOptions::isNew);
@@ -244,10 +238,17 @@ std::optional<std::string> Game::SaveAll() {
                           profileOf(nickname).items.push_back(copy);
                         }};
   SettleBeforeQuit(settle);
+  return out;
+}
 
+std::optional<std::string> Game::SaveAll() {
+  lastSaveAt_ = ctx.clock->Seconds();
+  moved_ = false;
+  gameStateSystem.TakeBackFromScreens();
+  auto settled = SettleOnCopies();
   auto settledOr = [&](core::Data* live) {
-    const auto it = settled.find(live->nickname);
-    return it == settled.end() ? live : &it->second;
+    const auto it = settled.profiles.find(live->nickname);
+    return it == settled.profiles.end() ? live : &it->second;
   };
   core::SaveBatch batch;
   std::string_view encoding = core::kPlayerDataFile;
@@ -259,12 +260,12 @@ std::optional<std::string> Game::SaveAll() {
     encoding = core::kBotsDataFile;
     auto bots = players.BotProfiles();
     for (auto*& bot : bots) {
-      bot->lastOnline = ctx.Now();
+      bot->lastOnline = ctx.Now();  // the live bot too, when its settled copy is what is written
       bot = settledOr(bot);
     }
     botsSave.Save(bots, batch);
     encoding = core::kGameStateFile;
-    batch.Add(core::kGameStateFile, core::EncodeGameState(stateCopy));
+    batch.Add(core::kGameStateFile, core::EncodeGameState(settled.gameState));
   } catch (const std::exception& e) {
     // Nothing is written then: the previous save stays whole.
     error = "Nothing was saved: " + std::string(encoding.substr(1)) + " could not be encoded (" + e.what() + ")";

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,6 +133,12 @@ class Game {
     bool operator==(const Holdings&) const = default;
   };
   Holdings CurrentHoldings() const;
+  // What QuitSave would settle, settled on copies for a save.
+  struct SettledCopies {
+    core::GameStateData gameState;
+    std::map<std::string, core::Data> profiles;  // the profiles that got items back, by nickname
+  };
+  SettledCopies SettleOnCopies();
 
   int targetFrameRate_ = 0;
   bool firstFrameDone_ = false;
