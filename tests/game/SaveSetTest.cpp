@@ -679,6 +679,63 @@ TEST(SaveSet, TheStartAfterACrashSaysSoOnceWithTheReport) {
 
 const fs::path kGame = fs::path(GAME_TEST_BINARY_DIR).parent_path() / "app" / "game";
 
+// The same at the level of the system calls, on the game program itself: the simulator's final
+// save killed (SIGKILL, injected by strace) at each of its writes, syncs and renames in turn.
+// Every start after it finds the old set, or a new one in which every item is still there once.
+TEST(SaveSet, TheSimulatorKilledAtEverySystemCallOfItsSaveLeavesAWholeSet) {
+  ASSERT_TRUE(fs::exists(kGame)) << kGame << " is not built";
+  if (std::system("strace -f -o /dev/null true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace cannot trace here (not installed, or ptrace is not allowed)";
+  TempDir dir;
+  auto simulate = [&](const fs::path& data, const std::string& strace) {
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + strace + " " + kGame.string() +
+                                " --headless --simulate 1h --seed 3 --assets " +
+                                (fs::path(GAME_FIXTURES_DIR) / "items").string() + " --data-dir " + data.string() +
+                                " --nickname Jun >/dev/null 2>&1";
+    return std::system(command.c_str());
+  };
+  const fs::path oldDir = dir.path / "old";
+  ASSERT_EQ(simulate(oldDir, ""), 0);
+  const Holdings old = LoadHoldings(oldDir);
+  ASSERT_GT(old.itemsAndLots, 100u);
+
+  size_t kills = 0, sawOld = 0, sawNew = 0, worstLost = 0, worstDoubled = 0;
+  for (const char* call : {"write", "fsync", "rename"}) {
+    for (int n = 1; n < 200; ++n) {
+      SCOPED_TRACE(std::string(call) + " " + std::to_string(n));
+      const fs::path tryDir = dir.path / (std::string(call) + std::to_string(n));
+      fs::copy(oldDir, tryDir);
+      const int status = simulate(tryDir, "strace -f -o /dev/null -e trace=" + std::string(call) + " -e inject=" +
+                                              call + ":signal=KILL:when=" + std::to_string(n));
+      const bool completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      Session after(tryDir);
+      after.Load();
+      const Holdings h = HoldingsOf(after.g());
+      EXPECT_EQ(after.Lines("cannot be read"), 0u);
+      const auto [lost, doubled] = LostAndDoubled(old.items, h.items);
+      worstLost = std::max(worstLost, lost);
+      worstDoubled = std::max(worstDoubled, doubled);
+      if (h.text == old.text) {
+        ++sawOld;
+      } else {
+        // A clean run moves items and money between players but makes and loses none.
+        ++sawNew;
+        EXPECT_EQ(h.itemsAndLots, old.itemsAndLots);
+        EXPECT_EQ(lost, 0u);
+        EXPECT_EQ(doubled, 0u);
+      }
+      fs::remove_all(tryDir);
+      if (completed) break;
+      ++kills;
+    }
+  }
+  EXPECT_GT(kills, 15u);
+  EXPECT_GT(sawOld, 0u);
+  EXPECT_GT(sawNew, 0u);
+  std::cout << "[ strace kills ] " << kills << " kills (" << sawOld << " old sets, " << sawNew
+            << " new); worst: " << worstLost << " items lost, " << worstDoubled << " doubled\n";
+}
+
 // The headless simulator creates its data directory, and a save it cannot make ends it with a
 // message on standard error and a failing exit code.
 TEST(SaveSet, TheSimulatorReportsAFailedSave) {
