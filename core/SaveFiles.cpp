@@ -137,6 +137,7 @@ void RecoverSaves(GameContext& ctx) {
   switch (platform::ReadWholeFile(path, bytes, why, size_t{1} << 16)) {
     case platform::ReadStatus::Missing:
       break;  // an older save, or none: its files are read as they are
+    case platform::ReadStatus::TooLarge:
     case platform::ReadStatus::Failed:
       ctx.Log("The save manifest " + path.string() + " cannot be read (" + why + "); the files are read without it");
       break;
@@ -159,6 +160,9 @@ LoadOutcome LoadSaveFile(GameContext& ctx, std::string_view name,
   const auto listed = state.manifest.find(std::string(name));
   std::string bytes, why;
   switch (platform::ReadWholeFile(path, bytes, why)) {
+    case platform::ReadStatus::TooLarge:  // no save of ours is that big: damaged
+      MoveAsideAndReport(ctx, path, name, why);
+      return LoadOutcome::Damaged;
     case platform::ReadStatus::Missing:
       if (listed != state.manifest.end())
         ctx.Log("Save file " + path.string() + " is missing although the last save wrote it; started from the defaults");

@@ -133,7 +133,7 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out, st
   if (static_cast<uint64_t>(st.st_size) > maxBytes) {
     ::close(fd);
     error = path.string() + " is " + std::to_string(st.st_size) + " bytes, more than a save file can be";
-    return ReadStatus::Failed;
+    return ReadStatus::TooLarge;
   }
   std::string data(static_cast<size_t>(st.st_size), '\0');
   size_t got = 0;

@@ -40,10 +40,11 @@ std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path
 // The temporary file written beside `path` before it is renamed into place.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 
-enum class ReadStatus { Ok, Missing, Failed };
+enum class ReadStatus { Ok, Missing, TooLarge, Failed };
 
-// Reads a whole regular file of at most `maxBytes`; on Failed, `error` says why. Anything else in
-// its place (a directory, a FIFO, a device) fails at once: the file is opened without blocking.
+// Reads a whole regular file of at most `maxBytes`; on TooLarge and Failed, `error` says why.
+// Anything else in its place (a directory, a FIFO, a device) fails at once: the file is opened
+// without blocking.
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string& error,
                          size_t maxBytes = size_t{256} << 20);
 

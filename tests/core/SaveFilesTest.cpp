@@ -110,7 +110,7 @@ TEST(SaveFiles, ReadingAFileChecksWhatIsThere) {
   };
   const Case cases[] = {
       {"small", 5, platform::ReadStatus::Ok, ""},
-      {"small", 4, platform::ReadStatus::Failed, "more than a save file can be"},
+      {"small", 4, platform::ReadStatus::TooLarge, "more than a save file can be"},
       {"missing", 100, platform::ReadStatus::Missing, ""},
       {"folder", 100, platform::ReadStatus::Failed, "is not a regular file"},
       {"fifo", 100, platform::ReadStatus::Failed, "is not a regular file"},
