@@ -222,6 +222,7 @@ TEST(SaveSet, AKillAtAnyStepOfASaveLeavesTheOldSetOrTheNewOneWhole) {
 
   std::vector<int> sawOld, sawNew;
   std::string newText;
+  size_t interruptedRecoveries = 0;
   size_t worstLost = 0, worstDoubled = 0;
   for (int step = 1; step < 100; ++step) {
     SCOPED_TRACE("killed at step " + std::to_string(step));
@@ -237,11 +238,23 @@ TEST(SaveSet, AKillAtAnyStepOfASaveLeavesTheOldSetOrTheNewOneWhole) {
       if (child.g().SaveAll()) ::_exit(3);
     });
     ASSERT_TRUE(code == 0 || code == 137) << "exit " << code;
+    // A start that finishes a cut-short save may itself be killed at its first rename.
+    const int recovery = InChild([&] {
+      core::GameOptions o;
+      o.dataDir = tryDir.path;
+      o.manualClock = true;
+      o.logLine = [](const std::string&) {};
+      core::GameContext ctx(o);
+      ctx.saveFiles.faults.killAtStep = 1;
+      core::RecoverSaves(ctx);
+    });
+    ASSERT_TRUE(recovery == 0 || recovery == 137) << "exit " << recovery;
     Session after(tryDir.path);
     after.Load();
     const Holdings h = HoldingsOf(after.g());
     EXPECT_EQ(after.Lines("cannot be read"), 0u);
     EXPECT_EQ(after.Lines("missing"), 0u);
+    interruptedRecoveries += recovery == 137;
     for (const auto& name : Listing(tryDir.path)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     const auto [lost, extra] = LostAndDoubled(old.items, h.items);
     const bool isNew = h.text != old.text;
@@ -266,6 +279,7 @@ TEST(SaveSet, AKillAtAnyStepOfASaveLeavesTheOldSetOrTheNewOneWhole) {
   ASSERT_FALSE(sawNew.empty());
   EXPECT_LT(sawOld.back(), sawNew.front());
   EXPECT_GE(sawOld.size() + sawNew.size(), 15u) << "every write, sync and rename of five files and a manifest";
+  EXPECT_GT(interruptedRecoveries, 0u) << "some kills came after the commit, before every file was in place";
   std::cout << "[ kill at every step ] " << sawOld.size() + sawNew.size() << " steps; worst: " << worstLost
             << " items lost, " << worstDoubled << " doubled\n";
 }
@@ -317,6 +331,13 @@ TEST(SaveSet, AFullDiskAtAnySizeKeepsTheOldSetWhole) {
     worstLost = std::max(worstLost, lost);
     worstDoubled = std::max(worstDoubled, doubled);
   }
+  // The player is told on screen, once for the same failure however often it is retried.
+  faults.spaceLeft = 0;
+  ASSERT_TRUE(g.SaveAll().has_value());
+  const size_t told = run.Notices("The game was not saved:Nothing was saved - playerData.pd could not be written");
+  EXPECT_GE(told, 1u);
+  for (int retry = 0; retry < 3; ++retry) ASSERT_TRUE(g.SaveAll().has_value());
+  EXPECT_EQ(run.Notices("The game was not saved:Nothing was saved - playerData.pd could not be written"), told);
   // With room again the same save goes through whole.
   faults.spaceLeft = -1;
   ASSERT_EQ(g.SaveAll(), std::nullopt);
