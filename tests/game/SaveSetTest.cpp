@@ -657,11 +657,17 @@ TEST(SaveSet, KillingTheGameWhilePlayingLosesAtMostTheLastSecond) {
     after.Load();
     EXPECT_EQ(after.Lines("cannot be read"), 0u);
     Game& g = after.g();
-    // Every marked item 1..n is somewhere, once: with the player or on the market.
+    // Every marked item 1..n is somewhere, once: with the player, on the market, or with a bot
+    // that bought it there.
     std::multiset<std::string> marked;
-    for (const auto& item : g.playerData.items) marked.insert(item->StatText(core::StatOptions::Wear));
-    for (const auto& lot : g.marketplace.MarketItems.Snapshot())
-      if (lot.Seller == "Jun") marked.insert(lot.sellingItem->StatText(core::StatOptions::Wear));
+    auto take = [&](const core::ItemPtr& item) {
+      const std::string wear = item->StatText(core::StatOptions::Wear);
+      if (wear.rfind("0.0000001", 0) == 0) marked.insert(wear);
+    };
+    for (const auto& item : g.playerData.items) take(item);
+    for (const auto& bot : g.players.Bots())
+      for (const auto& item : bot->botData.items) take(item);
+    for (const auto& lot : g.marketplace.MarketItems.Snapshot()) take(lot.sellingItem);
     const int saved = static_cast<int>(marked.size());
     std::multiset<std::string> expected;
     for (int n = 1; n <= saved; ++n) expected.insert(Marked(g, n)->StatText(core::StatOptions::Wear));
