@@ -209,6 +209,12 @@ int Simulate(Options options) {
     }
     options.game.dataDir = pattern;
   }
+  std::error_code ec;
+  std::filesystem::create_directories(options.game.dataDir, ec);
+  if (ec) {
+    std::cerr << "game: cannot create " << options.game.dataDir.string() << ": " << ec.message() << "\n";
+    return 1;
+  }
   // Log lines go to a file beside the saves: a day of game time writes one every minute.
   const auto logPath = options.game.dataDir / "game.log";
   auto log = std::make_shared<std::ofstream>(logPath, std::ios::app);
@@ -222,6 +228,10 @@ int Simulate(Options options) {
   }
   const auto report = game::SimulateAndQuit(g, *options.simulate);
   std::cout << report.Text();
+  if (report.saveError) {
+    std::cerr << "game: the game was not saved: " << *report.saveError << "\n";
+    return 1;
+  }
   return 0;
 }
 
