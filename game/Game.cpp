@@ -8,6 +8,7 @@ namespace game {
 
 Game::Game(core::GameOptions options) : ctx(std::move(options)) {
   playerData = core::Data::Create(ctx.Now());
+  trades.requestSave = [this] { SaveAll(); };
   players.generateMissions = [this] { return missionGenerator.GenerateMissions(RunningOperation()); };
   // After the market's lots: the bets of the current match, the crash bets, the jackpot's players.
   players.onNicknameChanged.Subscribe([this](const std::string& oldName, const std::string& newName) {
@@ -90,6 +91,7 @@ void Game::Frame() {
   }
   SyncScreens();
   ctx.scheduler.RunDue();
+  trades.Poll();
 }
 
 void Game::MakeLoopScreens() {
