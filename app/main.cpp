@@ -22,6 +22,7 @@
 #include "core/CrashHandler.h"
 #include "game/Game.h"
 #include "game/Simulator.h"
+#include "game/TradeCli.h"
 #include "platform/Format.h"
 
 namespace {
@@ -42,7 +43,12 @@ constexpr const char* kUsage =
     "                      without --data-dir it works in a new temporary directory\n"
     "  --nickname NAME     with --simulate: create the local profile as NAME when there is none\n"
     "  --run-for SECONDS   with --headless: keep the game running that long before quitting;\n"
-    "                      Ctrl-C (SIGINT) or SIGTERM quits sooner, saving as on any quit\n";
+    "                      Ctrl-C (SIGINT) or SIGTERM quits sooner, saving as on any quit\n"
+    "  --trade-host        with --headless: offer a trade on the local network, accept what completes\n"
+    "  --trade-join HOST   with --headless: look for an offer at HOST (a broadcast address or a host)\n"
+    "                      and trade with it; both print what they gave and received, then quit\n"
+    "  --give ID,ID        with --trade-host or --trade-join: offer the first owned item of each id\n"
+    "  --trade-timeout S   give up a headless trade after S seconds (default 60)\n";
 
 struct Options {
   core::GameOptions game;
@@ -53,6 +59,7 @@ struct Options {
   int frames = 90;
   std::optional<double> simulate;  // seconds of game time
   double runFor = 0;               // headless: real seconds to keep running
+  std::optional<game::TradeCliOptions> trade;
 };
 
 // SIGINT and SIGTERM end the game the way closing the window does: QuitSave, then exit. They are
@@ -183,12 +190,37 @@ bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::strin
         return false;
       }
       o.runFor = *n;
+    } else if (a == "--trade-host" || a == "--trade-join") {
+      if (!o.trade) o.trade.emplace();
+      o.trade->host = a == "--trade-host";
+      if (!o.trade->host && !value(v)) return false;
+      if (!o.trade->host) o.trade->joinTarget = std::string(v);
+    } else if (a == "--give") {
+      if (!value(v)) return false;
+      if (!o.trade) o.trade.emplace();
+      if (auto bad = game::ParseIdList(v, o.trade->give)) {
+        error = "--give: " + *bad;
+        return false;
+      }
+    } else if (a == "--trade-timeout") {
+      if (!value(v)) return false;
+      const auto n = platform::ParseFloat(v);
+      if (!n || *n <= 0) {
+        error = "--trade-timeout needs a number of seconds, not \"" + std::string(v) + "\"";
+        return false;
+      }
+      if (!o.trade) o.trade.emplace();
+      o.trade->timeoutSeconds = *n;
     } else if (a == "--list-screens") {
       o.listScreens = true;
     } else {
       error = "unknown option \"" + std::string(a) + "\"";
       return false;
     }
+  }
+  if (o.trade && ((!o.trade->host && o.trade->joinTarget.empty()) || !o.headless)) {
+    error = "trading without a window needs --headless with --trade-host or --trade-join HOST";
+    return false;
   }
   return true;
 }
@@ -272,6 +304,11 @@ int Headless(const Options& options, QuitSignals& signals) {
   if (auto failure = g.Start()) {
     std::cerr << "game: cannot start: " << *failure << "\n";
     return 1;
+  }
+  if (options.trade) {
+    const int result = game::RunTrade(g, *options.trade, std::cout, [&] { return signals.Pending(); });
+    g.Quit();
+    return result;
   }
   g.Frame();
   std::cout << core::CatalogSummary(g.ctx.database) << std::flush;
