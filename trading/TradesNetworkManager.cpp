@@ -226,7 +226,11 @@ void TradesNetworkManager::LoadPlayerInventory() {
     auto& tile = inventoriesContent.Add();
     tile.item = item;
     tile.useToggle.visible = true;
-    tile.useToggle.SetIsOnWithoutNotify(false);
+    // The switches show the offer as it stands, so coming back from the other side's inventory
+    // and moving one switch keeps the rest of the offer.
+    bool offered = false;
+    for (const auto& chosen : selectedItems) offered = offered || chosen == item;
+    tile.useToggle.SetIsOnWithoutNotify(offered);
     tile.useToggle.onValueChanged.Subscribe([this](bool) { SelectItem(); });
     tile.UpdateInfo(items_);
   }

@@ -209,6 +209,21 @@ TEST_F(TradeSessionTest, TheOwnInventoryListsOnlyTradeableItemsAndTheOtherSideSh
   EXPECT_EQ(host.trades.inventoriesContent[0].outline.color, (platform::Color{110 / 255.f, 0, 170 / 255.f, 1}));
 }
 
+TEST_F(TradeSessionTest, ComingBackToTheOwnInventoryKeepsTheOfferOnItsSwitches) {
+  const auto kestrel = Give(guest, kKestrel);
+  const auto talon = Give(guest, kTalon);
+  Connect();
+  ASSERT_TRUE(Switch(guest, kestrel));
+  guest.trades.clientInvButton.Click();
+  guest.trades.playerInvButton.Click();
+  ASSERT_EQ(guest.trades.inventoriesContent.Count(), 2u);
+  EXPECT_TRUE(guest.trades.inventoriesContent[0].useToggle.IsOn());
+  EXPECT_FALSE(guest.trades.inventoriesContent[1].useToggle.IsOn());
+  ASSERT_TRUE(Switch(guest, talon));
+  EXPECT_EQ(guest.trades.selectedItems, (core::ItemList{kestrel, talon}));
+  ASSERT_TRUE(Pump([this] { return host.trades.ClientItemsContent.Count() == 2; }));
+}
+
 TEST_F(TradeSessionTest, ItemsSoldWhileInTheOfferCancelTheTradeAndNothingMoves) {
   const auto marlin = Give(host, kMarlin);
   const auto kestrel = Give(guest, kKestrel);
