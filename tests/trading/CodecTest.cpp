@@ -186,9 +186,11 @@ TEST(TradeCodecTest, TheDecoderRefusesEveryMalformedList) {
   Bytes nullItem;
   AppendInt(nullItem, 1);
   nullItem.push_back(0);
+  nullItem.resize(nullItem.size() + 8, 0);  // room for one item, so the count itself fits
   Bytes presenceTwo;
   AppendInt(presenceTwo, 1);
   presenceTwo.push_back(2);
+  presenceTwo.resize(presenceTwo.size() + 8, 0);
   Bytes trailing = OneItemWithStat(12, {0x04, 0x00, 'a', 'b', 'c'});
   trailing.push_back(0);
 
@@ -234,6 +236,7 @@ TEST(TradeCodecTest, TheDecoderRefusesMalformedProfiles) {
   AppendInt(unknownMission, 1);
   unknownMission.push_back(1);
   AppendInt(unknownMission, 5);  // past TradeUp
+  unknownMission.resize(unknownMission.size() + 12, 0);  // the rest of a mission
   Bytes threeRanks{1};
   AppendInt(threeRanks, 3);
   Append(threeRanks, {1, 0});
