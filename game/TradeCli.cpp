@@ -61,7 +61,7 @@ int RunTrade(Game& g, const TradeCliOptions& options, std::ostream& out, const s
   if (options.host) {
     discovery.CreateOffer();
     if (!trades.InSession()) {
-      out << "Cannot offer a trade: " << discovery.lastError << "\n";
+      out << discovery.lastError << "\n";
       return 1;
     }
     out << "Offering a trade as " << g.playerData.nickname << " on port " << g.tradeSettings.sessionPort << "\n"
@@ -70,7 +70,7 @@ int RunTrade(Game& g, const TradeCliOptions& options, std::ostream& out, const s
     g.tradeSettings.broadcastAddress = options.joinTarget;
     discovery.FindOffers();
     if (discovery.mode() != trading::TradesNetworkDiscovery::Mode::Looking) {
-      out << "Cannot look for offers: " << discovery.lastError << "\n";
+      out << discovery.lastError << "\n";
       return 1;
     }
     out << "Looking for offers at " << options.joinTarget << "\n" << std::flush;

@@ -116,6 +116,12 @@ void DiscoveryServer::Poll() {
 }
 
 bool DiscoveryClient::Start(const std::string& target, uint16_t port, uint64_t handshake, const std::string& bindHost) {
+  sockaddr_in probe;
+  error_.clear();
+  if (target.empty() || !ToAddress(target, port, probe)) {
+    error_ = "\"" + target + "\" is not an IPv4 address to send requests to";
+    return false;
+  }
   target_ = target;
   port_ = port;
   handshake_ = handshake;

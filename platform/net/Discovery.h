@@ -64,18 +64,20 @@ class DiscoveryServer {
 
 class DiscoveryClient {
  public:
-  // Opens a socket that may broadcast; requests go to target:port.
+  // Opens a socket that may broadcast; requests go to target:port (an IPv4 address, false
+  // with the reason in Error() for anything else).
   bool Start(const std::string& target, uint16_t port, uint64_t handshake, const std::string& bindHost = {});
   void Stop() { socket_.Close(); }
   bool Active() const { return socket_.IsOpen(); }
   bool SendRequest(std::span<const uint8_t> payload);
   void Poll();
-  const std::string& Error() const { return socket_.Error(); }
+  const std::string& Error() const { return error_.empty() ? socket_.Error() : error_; }
 
   std::function<void(std::span<const uint8_t> response, const std::string& from)> processResponse;
 
  private:
   UdpSocket socket_;
+  std::string error_;
   std::string target_;
   uint16_t port_ = 0;
   uint64_t handshake_ = 0;
