@@ -105,6 +105,9 @@ int RunTrade(Game& g, const TradeCliOptions& options, std::ostream& out, const s
     const bool own = options.host ? trades.readyStates[0] : trades.readyStates[1];
     const bool settled = chosenAt && std::chrono::steady_clock::now() - *chosenAt > std::chrono::milliseconds(500);
     if (chosenAt && !own && (options.host ? trades.readyStates[1] : settled)) trades.ReadyButton();
+    // A client that steps back may change its offer: the host steps back too, and readies again
+    // on the offer the client readies with.
+    if (options.host && own && !trades.readyStates[1]) trades.ReadyButton();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   // Let the last messages go out and the session close.
