@@ -37,8 +37,8 @@ void DrawTradeTile(FrontEnd& front, ImDrawList* dl, trading::TradeItemBehaviour&
 }
 
 // A scrolling grid of tiles in [min, max].
-void DrawTileGrid(FrontEnd& front, platform::ui::ScrollList<trading::TradeItemBehaviour>& list, ImVec2 min,
-                  ImVec2 max, const char* id, const char* empty) {
+void DrawTileGrid(FrontEnd& front, platform::ui::ScrollList<trading::TradeItemBehaviour>& list, ImVec2 min, ImVec2 max,
+                  const char* id, const char* empty) {
   ImGui::SetCursorScreenPos(min);
   ImGui::BeginChild(id, {max.x - min.x, max.y - min.y}, false);
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -52,8 +52,8 @@ void DrawTileGrid(FrontEnd& front, platform::ui::ScrollList<trading::TradeItemBe
   const size_t rows = (list.Count() + static_cast<size_t>(cols) - 1) / static_cast<size_t>(cols);
   ImGui::SetCursorScreenPos(origin);
   ImGui::Dummy({1, static_cast<float>(rows) * (kTileH + kGap)});
-  if (list.Empty()) dl->AddText(front.window.small, front.window.small->FontSize, Add(origin, {4, 6}),
-                                Painter::Color(kMuted), empty);
+  if (list.Empty())
+    dl->AddText(front.window.small, front.window.small->FontSize, Add(origin, {4, 6}), Painter::Color(kMuted), empty);
   ImGui::EndChild();
 }
 
@@ -109,8 +109,7 @@ void DrawOffers(FrontEnd& front, ImVec2 min, ImVec2 max) {
   auto& d = front.game.tradeDiscovery;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   Painter::Panel(dl, min, max, kCard, 14);
-  dl->AddText(front.window.bold, front.window.bold->FontSize, Add(min, {20, 18}), Painter::Color(kGold),
-              "Trading");
+  dl->AddText(front.window.bold, front.window.bold->FontSize, Add(min, {20, 18}), Painter::Color(kGold), "Trading");
   dl->AddText(front.window.small, front.window.small->FontSize, Add(min, {20, 46}), Painter::Color(kMuted),
               "Trade items with a player on the same network.");
   ButtonAt(front, d.createOfferButton, Add(min, {20, 74}), {170, 38}, "createoffer");
@@ -123,8 +122,7 @@ void DrawOffers(FrontEnd& front, ImVec2 min, ImVec2 max) {
 
   const ImVec2 pMin = Add(min, {20, 150}), pMax{max.x - 20, max.y - 44};
   Painter::Panel(dl, pMin, pMax, kCardLight, 12);
-  dl->AddText(front.window.bold, front.window.bold->FontSize, Add(pMin, {16, 12}), Painter::Color(kWhite),
-              "Offers");
+  dl->AddText(front.window.bold, front.window.bold->FontSize, Add(pMin, {16, 12}), Painter::Color(kWhite), "Offers");
   ButtonAt(front, d.closeOffersButton, {pMax.x - 110, pMin.y + 8}, {96, 30}, "closeoffers");
   ImGui::SetCursorScreenPos(Add(pMin, {12, 48}));
   ImGui::BeginChild("##offers", {pMax.x - pMin.x - 24, pMax.y - pMin.y - 56}, false);
@@ -243,25 +241,25 @@ void DrawTrading(FrontEnd& front, ImVec2 min, ImVec2 max) {
 }
 
 std::vector<ScreenShot> WithTradeScreenShots(std::vector<ScreenShot> shots) {
-  shots.push_back({"TradesNetworkManager", "a trade in progress on the host, with sixty items to choose from",
-                   [](FrontEnd& f) {
-                     OpenTrading(f);
-                     for (int i = 0; i < 50; ++i)
-                       if (auto item = f.game.items.GenerateCaseDrop()) f.game.playerData.items.push_back(*item);
-                     auto partner = MakePartner(f, "Tomasz the Long-Named Trader");
-                     if (!partner) return;
-                     TradeInProgress(f.game, *partner, 2, 3);
-                     f.game.trades.LoadPlayerInventory();
-                     KeepPartner(f, partner);
-                   }});
-  shots.push_back({"TradesNetworkManagerClient", "the same trade on the client, ready, seeing the host's offer",
-                   [](FrontEnd& f) {
-                     OpenTrading(f);
-                     auto partner = MakePartner(f, "Tomek");
-                     if (!partner) return;
-                     TradeInProgress(*partner, f.game, 4, 1);
-                     KeepPartner(f, partner);
-                   }});
+  shots.push_back(
+      {"TradesNetworkManager", "a trade in progress on the host, with sixty items to choose from", [](FrontEnd& f) {
+         OpenTrading(f);
+         for (int i = 0; i < 50; ++i)
+           if (auto item = f.game.items.GenerateCaseDrop()) f.game.playerData.items.push_back(*item);
+         auto partner = MakePartner(f, "Tomasz the Long-Named Trader");
+         if (!partner) return;
+         TradeInProgress(f.game, *partner, 2, 3);
+         f.game.trades.LoadPlayerInventory();
+         KeepPartner(f, partner);
+       }});
+  shots.push_back(
+      {"TradesNetworkManagerClient", "the same trade on the client, ready, seeing the host's offer", [](FrontEnd& f) {
+         OpenTrading(f);
+         auto partner = MakePartner(f, "Tomek");
+         if (!partner) return;
+         TradeInProgress(*partner, f.game, 4, 1);
+         KeepPartner(f, partner);
+       }});
   shots.push_back({"TradesNetworkDiscovery", "the offers list with the host that answered", [](FrontEnd& f) {
                      OpenTrading(f);
                      auto partner = MakePartner(f, "Tomek");

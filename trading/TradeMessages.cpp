@@ -11,9 +11,9 @@ using platform::net::PayloadWriter;
 // The fewest bytes one element of each list can take, so that a count is checked against the
 // bytes left before anything is made for it.
 // Lists refuse null elements, so an element is at least its fields' smallest forms.
-constexpr size_t kMinItemBytes = 1 + 4 + 4;                  // presence, id, statistics count
-constexpr size_t kMinStatBytes = 1 + 4 + 2;                  // presence, option, text count
-constexpr size_t kMinMissionBytes = 1 + 4 + 4 + 2 + 1 + 1;   // presence, type, objective count, text, reward, flag
+constexpr size_t kMinItemBytes = 1 + 4 + 4;                 // presence, id, statistics count
+constexpr size_t kMinStatBytes = 1 + 4 + 2;                 // presence, option, text count
+constexpr size_t kMinMissionBytes = 1 + 4 + 4 + 2 + 1 + 1;  // presence, type, objective count, text, reward, flag
 constexpr size_t kMinIntBytes = 4;
 constexpr int kLastStatOption = static_cast<int>(core::StatOptions::ServiceMedal);
 constexpr int kLastMissionType = static_cast<int>(core::MissionType::TradeUp);

@@ -59,7 +59,7 @@ std::optional<std::vector<uint8_t>> EncodeDiscoveryRequest();
 std::optional<std::vector<uint8_t>> EncodeDiscoveryResponse(const DiscoveryResponse& response);
 std::optional<std::vector<uint8_t>> EncodeProfile(const core::Data& profile);  // PrepareData
 std::optional<std::vector<uint8_t>> EncodeItems(const core::ItemList& items);  // SelectedItemsUpdate, CompletionItems
-std::vector<uint8_t> EncodeReadyState(bool ready);                            // SendReadyState
+std::vector<uint8_t> EncodeReadyState(bool ready);                             // SendReadyState
 
 bool DecodeDiscoveryRequest(std::span<const uint8_t> bytes);
 Decoded<DiscoveryResponse> DecodeDiscoveryResponse(std::span<const uint8_t> bytes);

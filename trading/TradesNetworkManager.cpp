@@ -67,7 +67,9 @@ void TradesNetworkManager::Poll() {
   client_.Poll();
 }
 
-void TradesNetworkManager::Notify(const std::string& text) { ctx_.events.onNotificationCall(core::IconType::Success, text); }
+void TradesNetworkManager::Notify(const std::string& text) {
+  ctx_.events.onNotificationCall(core::IconType::Success, text);
+}
 
 void TradesNetworkManager::SendToOther(TradeMessage type, std::span<const uint8_t> payload) {
   if (offerType == OfferType::Server) {

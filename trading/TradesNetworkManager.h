@@ -92,8 +92,8 @@ class TradesNetworkManager {
  private:
   enum class Phase {
     Choosing,
-    CompletionSent,     // host: its items went out, the client's are awaited
-    AwaitingAcceptance, // client: its items went out, the host's word is awaited
+    CompletionSent,      // host: its items went out, the client's are awaited
+    AwaitingAcceptance,  // client: its items went out, the host's word is awaited
     Done,
   };
 
@@ -143,10 +143,10 @@ class TradesNetworkManager {
   platform::net::NetServer server_;
   platform::net::NetClient client_;
   Phase phase_ = Phase::Choosing;
-  core::ItemList othersOffer_;                 // the other side's offer as last received
+  core::ItemList othersOffer_;                   // the other side's offer as last received
   std::optional<core::ItemList> seenWhenReady_;  // that offer when this player readied
-  core::ItemList pendingReceived_;             // client: the host's items, until the host accepts
-  std::string refusal_;                        // why the connection is being ended
+  core::ItemList pendingReceived_;               // client: the host's items, until the host accepts
+  std::string refusal_;                          // why the connection is being ended
   bool stoppingServer_ = false;
 };
 

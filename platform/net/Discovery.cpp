@@ -45,8 +45,8 @@ bool UdpSocket::Open(const std::string& bindHost, uint16_t port, bool broadcast)
   ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   if (broadcast) ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
   if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    error_ = "cannot listen on " + (bindHost.empty() ? std::string("0.0.0.0") : bindHost) + ":" +
-             std::to_string(port) + ": " + std::strerror(errno);
+    error_ = "cannot listen on " + (bindHost.empty() ? std::string("0.0.0.0") : bindHost) + ":" + std::to_string(port) +
+             ": " + std::strerror(errno);
     Close();
     return false;
   }

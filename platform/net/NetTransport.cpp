@@ -1,8 +1,7 @@
 #include "platform/net/NetTransport.h"
 
-#include <enet/enet.h>
-
 #include <arpa/inet.h>
+#include <enet/enet.h>
 
 namespace platform::net {
 namespace {

@@ -98,16 +98,16 @@ TEST(TradeCodecTest, AProfileTravelsWholeButForItsLastOnlineDate) {
 // The fields before the operation of a profile with an empty nickname and no items.
 Bytes ProfileHead() {
   Bytes b{1};
-  AppendInt(b, 3);     // id
-  Append(b, {1, 0});   // nickname: the empty text
-  AppendInt(b, 4);     // avatar
-  AppendInt(b, 0);     // dollars 0.0f
-  AppendInt(b, 2);     // rank count
+  AppendInt(b, 3);    // id
+  Append(b, {1, 0});  // nickname: the empty text
+  AppendInt(b, 4);    // avatar
+  AppendInt(b, 0);    // dollars 0.0f
+  AppendInt(b, 2);    // rank count
   AppendInt(b, 0);
   AppendInt(b, 1);
-  AppendInt(b, 0);     // skillXP
-  AppendInt(b, 0);     // wins
-  AppendInt(b, 0);     // no items
+  AppendInt(b, 0);  // skillXP
+  AppendInt(b, 0);  // wins
+  AppendInt(b, 0);  // no items
   return b;
 }
 
@@ -235,7 +235,7 @@ TEST(TradeCodecTest, TheDecoderRefusesMalformedProfiles) {
   AppendInt(unknownMission, 0);
   AppendInt(unknownMission, 1);
   unknownMission.push_back(1);
-  AppendInt(unknownMission, 5);  // past TradeUp
+  AppendInt(unknownMission, 5);                          // past TradeUp
   unknownMission.resize(unknownMission.size() + 12, 0);  // the rest of a mission
   Bytes threeRanks{1};
   AppendInt(threeRanks, 3);

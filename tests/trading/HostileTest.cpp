@@ -133,14 +133,20 @@ TEST_F(HostileClientTest, GarbageOversizedAndOutOfOrderMessagesEndTheConnectionA
       {"an offer before the profile", false,
        [](RawPeer& p) { p.Send(TradeMessage::SelectedItemsUpdate, ItemsBytes({core::MakeItem(kKestrel)})); }},
       {"a second profile", true, [](RawPeer& p) { p.Send(TradeMessage::PrepareData, ProfileBytes("Again")); }},
-      {"an unknown message type", true, [](RawPeer& p) { p.client.Send(99, Bytes{1, 2, 3}); }},
+      {"an unknown message type", true,
+       [](RawPeer& p) {
+         p.client.Send(99, Bytes{1, 2, 3});
+       }},
       {"an offer of an unknown id", true,
        [](RawPeer& p) { p.Send(TradeMessage::SelectedItemsUpdate, ItemsBytes({core::MakeItem(9999)})); }},
       {"an offer of an untradeable item", true,
        [](RawPeer& p) { p.Send(TradeMessage::SelectedItemsUpdate, ItemsBytes({core::MakeItem(kCoin)})); }},
       {"a completion nobody asked for", true,
        [](RawPeer& p) { p.Send(TradeMessage::CompletionItems, ItemsBytes({core::MakeItem(kKestrel)})); }},
-      {"a ready state of two bytes", true, [](RawPeer& p) { p.Send(TradeMessage::SendReadyState, Bytes{1, 1}); }},
+      {"a ready state of two bytes", true,
+       [](RawPeer& p) {
+         p.Send(TradeMessage::SendReadyState, Bytes{1, 1});
+       }},
       {"random bytes as an offer", true, [&](RawPeer& p) { p.Send(TradeMessage::SelectedItemsUpdate, noise); }},
   };
   for (const auto& attack : attacks) {

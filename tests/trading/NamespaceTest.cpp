@@ -36,8 +36,9 @@ struct NamespacePair {
            Run("ip link set " + vethA + " netns " + a, log) && Run("ip link set " + vethB + " netns " + b, log) &&
            Run("ip -n " + a + " addr add 10.199.0.1/24 broadcast 10.199.0.255 dev " + vethA, log) &&
            Run("ip -n " + b + " addr add 10.199.0.2/24 broadcast 10.199.0.255 dev " + vethB, log) &&
-           Run("ip -n " + a + " link set " + vethA + " up", log) && Run("ip -n " + b + " link set " + vethB + " up", log) &&
-           Run("ip -n " + a + " link set lo up", log) && Run("ip -n " + b + " link set lo up", log);
+           Run("ip -n " + a + " link set " + vethA + " up", log) &&
+           Run("ip -n " + b + " link set " + vethB + " up", log) && Run("ip -n " + a + " link set lo up", log) &&
+           Run("ip -n " + b + " link set lo up", log);
   }
   ~NamespacePair() {
     // Removing a namespace removes the veth end inside it, and with it the pair.
@@ -108,9 +109,7 @@ TEST(TradeNamespaceTest, TwoProcessesFindEachOtherByBroadcastAndTrade) {
 
   SaveProfile("ns-host", "Hana", {kMarlin, kPaperCrane});
   SaveProfile("ns-guest", "Gus", {kKestrel, kTalon, kVandal});
-  const auto options = [](const std::string& who) {
-    return TradeGameOptions(who, "").dataDir.string();
-  };
+  const auto options = [](const std::string& who) { return TradeGameOptions(who, "").dataDir.string(); };
   const std::string assets = std::string(GAME_FIXTURES_DIR) + "/items";
   const pid_t host = Spawn(ns.a,
                            {"--headless", "--trade-host", "--give", "200", "--data-dir", options("ns-host"), "--assets",

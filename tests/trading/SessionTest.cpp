@@ -75,9 +75,8 @@ TEST_F(TradeSessionTest, BothSidesSeeEachOtherAndTheTradeAppliesWhenTheHostReadi
   ASSERT_TRUE(Switch(guest, kestrel));
   ASSERT_TRUE(Switch(guest, talon));
   ASSERT_TRUE(Switch(host, marlin));
-  ASSERT_TRUE(Pump([this] {
-    return host.trades.ClientItemsContent.Count() == 2 && guest.trades.HostItemsContent.Count() == 1;
-  }));
+  ASSERT_TRUE(Pump(
+      [this] { return host.trades.ClientItemsContent.Count() == 2 && guest.trades.HostItemsContent.Count() == 1; }));
   EXPECT_EQ(host.trades.ClientItemsContent[0].item->id, kKestrel);
   EXPECT_EQ(host.trades.ClientItemsContent[1].item->id, kTalon);
   EXPECT_EQ(host.trades.HostItemsContent[0].item, marlin);
@@ -230,7 +229,8 @@ TEST_F(TradeSessionTest, ItemsSoldWhileInTheOfferCancelTheTradeAndNothingMoves) 
   Connect();
   ASSERT_TRUE(Switch(host, marlin));
   ASSERT_TRUE(Switch(guest, kestrel));
-  ASSERT_TRUE(Pump([this] { return host.trades.ClientItemsContent.Count() == 1 && guest.trades.HostItemsContent.Count() == 1; }));
+  ASSERT_TRUE(Pump(
+      [this] { return host.trades.ClientItemsContent.Count() == 1 && guest.trades.HostItemsContent.Count() == 1; }));
   guest.trades.ReadyButton();
   ASSERT_TRUE(Pump([this] { return host.trades.readyStates[1]; }));
   host.players.RemoveItem(marlin, "Hana");  // gone elsewhere, as a market sale takes it
@@ -240,7 +240,8 @@ TEST_F(TradeSessionTest, ItemsSoldWhileInTheOfferCancelTheTradeAndNothingMoves) 
   EXPECT_FALSE(guest.trades.lastOutcome->completed);
   EXPECT_TRUE(Owns(guest, kestrel));
   EXPECT_EQ(Ids(host.playerData.items), std::vector<int32_t>{});
-  EXPECT_EQ(hostNotes, (std::vector<std::string>{"Trade is cancelled:Your offered items are no longer all in your inventory."}));
+  EXPECT_EQ(hostNotes,
+            (std::vector<std::string>{"Trade is cancelled:Your offered items are no longer all in your inventory."}));
 }
 
 }  // namespace

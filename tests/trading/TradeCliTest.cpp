@@ -14,12 +14,9 @@ TEST(TradeCliTest, GiveListsAreIdsSeparatedByCommas) {
     std::vector<int32_t> ids;
     bool ok;
   } cases[] = {
-      {"201", {201}, true},
-      {"201,300,201", {201, 300, 201}, true},
-      {"", {}, true},
-      {"201,", {}, false},
-      {"201,,300", {}, false},
-      {"two", {}, false},
+      {"201", {201}, true},    {"201,300,201", {201, 300, 201}, true},
+      {"", {}, true},          {"201,", {}, false},
+      {"201,,300", {}, false}, {"two", {}, false},
       {"201;300", {}, false},
   };
   for (const auto& c : cases) {

@@ -14,8 +14,8 @@
 namespace trading::test {
 
 // Ids in the items fixture: tradeable weapons, a knife, a sticker, and a coin that is not tradeable.
-inline constexpr int32_t kMarlin = 200, kKestrel = 201, kBoreas = 202, kVandal = 203, kTalon = 300,
-                         kPaperCrane = 500, kCoin = 700;
+inline constexpr int32_t kMarlin = 200, kKestrel = 201, kBoreas = 202, kVandal = 203, kTalon = 300, kPaperCrane = 500,
+                         kCoin = 700;
 
 // A loopback address of this process's own (127.0.0.0/8 all answers on lo), so that tests running
 // side by side never meet each other's hosts on the default ports.
@@ -87,6 +87,5 @@ inline bool Switch(game::Game& g, const core::ItemPtr& item, bool on = true) {
   }
   return false;
 }
-
 
 }  // namespace trading::test
