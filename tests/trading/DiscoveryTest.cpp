@@ -125,3 +125,27 @@ TEST(TradeAddressTest, TheSessionAddressKeepsItsUriForm) {
 
 }  // namespace
 }  // namespace trading::test
+
+namespace trading::test {
+namespace {
+
+TEST(TradeOfferTest, ASecondHostOnTheSamePortIsToldWhyAndNothingStarts) {
+  const std::string address = OwnLoopbackAddress(7);
+  game::Game first(TradeGameOptions("first-host", "Hana")), second(TradeGameOptions("second-host", "Ivo"));
+  StartTradeGame(first, address);
+  StartTradeGame(second, address);
+  first.tradeDiscovery.CreateOffer();
+  ASSERT_TRUE(first.trades.InSession());
+  second.tradeDiscovery.CreateOffer();
+  EXPECT_FALSE(second.trades.InSession());
+  EXPECT_FALSE(second.trades.tradePanel.visible);
+  EXPECT_EQ(second.tradeDiscovery.mode(), TradesNetworkDiscovery::Mode::Off);
+  EXPECT_EQ(second.tradeDiscovery.lastError, "The trade cannot be offered: cannot listen on " + address + ":" +
+                                                 std::to_string(second.tradeSettings.sessionPort));
+  first.trades.CancelTradeOffer();
+  EXPECT_FALSE(first.trades.InSession());
+  EXPECT_EQ(first.tradeDiscovery.mode(), TradesNetworkDiscovery::Mode::Off);
+}
+
+}  // namespace
+}  // namespace trading::test
