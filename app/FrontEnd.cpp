@@ -6,6 +6,7 @@
 
 #include "app/LoadingSequence.h"
 #include "app/LoopViews.h"
+#include "app/TradeView.h"
 #include "platform/Format.h"
 
 namespace app {
@@ -254,6 +255,8 @@ void FrontEnd::DrawServices() {
   const std::string current = services.menus.Current();
   if (current == "PlayersInspectorPanel") {
     DrawPlayersInspector(pMin, max);
+  } else if (current == "TradingPanel") {
+    DrawTrading(*this, pMin, max);
   } else {
     DrawPlaceholder(pMin, max, current.empty() ? "Services" : Title(current),
                     "This service opens in a coming update.");

@@ -23,6 +23,7 @@ void Notify(core::GameContext& ctx, const std::string& title, std::string body) 
 Game::Game(core::GameOptions options) : ctx(std::move(options)) {
   playerData = core::Data::Create(ctx.Now());
   ctx.events.onNewItemsUpdate.Subscribe([this] { ++itemUpdates_; });
+  trades.requestSave = [this] { SaveAll(); };
   players.generateMissions = [this] { return missionGenerator.GenerateMissions(RunningOperation()); };
   // After the market's lots: the bets of the current match, the crash bets, the jackpot's players.
   players.onNicknameChanged.Subscribe([this](const std::string& oldName, const std::string& newName) {
@@ -103,6 +104,7 @@ void Game::Frame() {
   }
   SyncScreens();
   ctx.scheduler.RunDue();
+  trades.Poll();
   SaveWhilePlaying();
 }
 

@@ -29,6 +29,7 @@
 #include "operations/OperationData.h"
 #include "shell/RegistryDirectory.h"
 #include "shell/Shell.h"
+#include "trading/TradesNetworkManager.h"
 
 namespace game {
 
@@ -101,6 +102,10 @@ class Game {
   games::JackpotData jackpot;
   games::CrashData crash;
   match::MatchData matchmaking;
+  // Trading on the local network: its settings, discovery and the session (polled every frame).
+  trading::TradeSettings tradeSettings;
+  trading::TradesNetworkDiscovery tradeDiscovery{ctx, players, playerData, tradeSettings};
+  trading::TradesNetworkManager trades{ctx, items, players, playerData, tradeDiscovery, tradeSettings};
   // Set by the front end: releases the pictures and sounds it no longer uses.
   std::function<void()> unloadUnusedAssets;
   // Set by the app: called when the start-up check finds the data directory usable (the app then
