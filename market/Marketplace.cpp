@@ -4,10 +4,13 @@
 
 namespace market {
 
+bool Marketplace::IsSellable(const core::Item& item) const {
+  const core::DBItem* entry = db_.FindItem(item.id);
+  return entry && entry->isSellable;
+}
+
 bool Marketplace::SellItem(core::ItemPtr sellingItem, float Price, const std::string& Seller) {
-  if (!sellingItem) return false;
-  const core::DBItem* entry = db_.FindItem(sellingItem->id);
-  if (!entry || !entry->isSellable) return false;
+  if (!sellingItem || !IsSellable(*sellingItem)) return false;
   MarketItems.Append(core::ItemLot{std::move(sellingItem), Price, Seller});
   ++listedCount;
   return true;
