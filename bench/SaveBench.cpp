@@ -46,7 +46,7 @@ core::Data BigProfile() {
   for (int i = 0; i < 10000; ++i) d.items.push_back(RandomItem(r, r.Int(1, 2000)));
   for (int m = 0; m < 3; ++m)
     d.operation.missionsList.push_back(
-        {core::MissionType::Kills, {2, 10}, "AK-47:Deathmatch", RandomItem(r, 3000 + m), false});
+        {core::MissionType::Kills, {2, 10}, "Karst AR:Deathmatch", RandomItem(r, 3000 + m), false});
   return d;
 }
 

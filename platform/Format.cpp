@@ -578,7 +578,8 @@ std::string FormatFixed(double value, int decimals) {
   return JoinFixed(FixedFromExact(value, std::clamp(decimals, 0, kMaxDecimals)), 1, false);
 }
 
-// Channels round as Unity's Color32 conversion does: clamp, scale, halves to even.
+// Each channel becomes one byte: clamped to [0, 1] (NaN as 0), times 255 in 32 bits, rounded
+// half to even.
 std::string ColorToHex(const Color& c) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;

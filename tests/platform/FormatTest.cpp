@@ -40,7 +40,7 @@ TEST(FormatTest, ProducesTheTextsDotNetWould) {
       {"{0}", {int64_t{42}}, "42"},
       {"{0}", {int64_t{-7}}, "-7"},
       {"{0}", {std::numeric_limits<int64_t>::min()}, "-9223372036854775808"},
-      {"{0}", {std::string("AK-47")}, "AK-47"},
+      {"{0}", {std::string("Karst AR")}, "Karst AR"},
       // Fixed decimals from the exact binary value, halves away from zero.
       {"{0:0.00000000000000}", {0.1f}, "0.10000000149012"},
       {"{0:0.00000000000000}", {0.07f}, "0.07000000029802"},
