@@ -234,7 +234,8 @@ std::optional<float> ItemActionsBehaviour::ConversionValue(const core::Item& ite
 }
 
 void ItemActionsBehaviour::BuyItem() {
-  if (!Item) return;
+  // Only the buying mode has a price; any other mode's item is the player's own.
+  if (!Item || !BuyingPanel.visible) return;
   if (profile_.dollars < price * static_cast<float>(quantity)) return;
   const int32_t id = Item->id;
   for (int32_t i = 0; i < quantity; ++i) {

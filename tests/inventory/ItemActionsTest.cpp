@@ -409,6 +409,9 @@ TEST_F(ItemActionsTest, ConfirmsChangeNothingWhenWhatTheyActOnIsGone) {
          actions.RenameInput.SetText("Lucky");
        },
        [&](core::ItemPtr) { forget(kNameTag); }, Actions::kNameTagGone, &actions.renameButton},
+      {"buying in a mode that has no price",
+       [&](core::ItemPtr w) { actions.OpenActionsMenu(w, ActionType::Selling); }, [](core::ItemPtr) {}, "",
+       &actions.BuyButton},
       {"naming a weapon that is gone",
        [&](core::ItemPtr w) {
          actions.OpenActionsMenu(w, ActionType::Renaming);
