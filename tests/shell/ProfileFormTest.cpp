@@ -286,6 +286,49 @@ TEST(ProfileFormGameTest, RenameInSettingsReachesEveryScreen) {
   std::filesystem::remove_all(o.dataDir, ec);
 }
 
+// The whole game at first launch: a bot's name is refused, a free one joins the registry and the
+// players inspector.
+TEST(ProfileFormGameTest, FirstLaunchJoinsUnderAFreeName) {
+  core::GameOptions o;
+  o.assetsDir = std::string(GAME_FIXTURES_DIR) + "/catalog";
+  o.dataDir = std::string(GAME_TEST_BINARY_DIR) + "/profile-first-data-" + std::to_string(::getpid());
+  o.manualClock = true;
+  o.seeded = true;
+  o.seed = 6;
+  o.startNow = platform::DateTime::FromParts(2026, 12, 23, 10, 0, 0);
+  {
+    game::Game g(o);
+    ASSERT_EQ(g.Start(), std::nullopt);
+    g.Frame();
+    auto& auth = g.shell->auth;
+    ASSERT_TRUE(auth.form.visible);
+    const size_t entries = g.players.playerList().size();
+    const std::string bot = g.players.playerList().front().nickname;
+    auto listed = [&](const std::string& name) {
+      size_t n = 0;
+      for (const auto& option : g.shell->playersInspector.playerList.options) n += option.text == name ? 1 : 0;
+      return n;
+    };
+
+    auth.nicknameField.SetText(bot);
+    auth.Submit();
+    EXPECT_TRUE(auth.form.visible);
+    EXPECT_EQ(auth.nicknameHint.text, "That nickname is taken");
+    EXPECT_TRUE(g.playerData.nickname.empty());
+    EXPECT_EQ(g.players.playerList().size(), entries);
+    EXPECT_EQ(listed(bot), 1u);
+
+    auth.nicknameField.SetText("Mira");
+    auth.Submit();
+    EXPECT_FALSE(auth.form.visible);
+    EXPECT_EQ(g.players.playerList().size(), entries + 1);
+    EXPECT_TRUE(g.players.ReturnPlayer("Mira"));
+    EXPECT_EQ(listed("Mira"), 1u);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(o.dataDir, ec);
+}
+
 TEST_F(ProfileFormFixture, VolumeSliderStoresTheVolumeAndShowsWholePercent) {
   Populate("Mira");
   auto& f = Make();
