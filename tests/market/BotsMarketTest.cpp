@@ -47,7 +47,8 @@ class PlainBotMarket {
       if (random_.Value() < 0.75f) return;
       const float p = Price(serial);
       const int a = random_.Int(-10, 9);
-      if (db_.FindItem(items[serial]->id)->isSellable) lots.push_back({serial, p + p * static_cast<float>(a) / 100.0f, bot});
+      const float price = p + p * static_cast<float>(a) / 100.0f;
+      if (db_.FindItem(items[serial]->id)->isSellable) lots.push_back({serial, price, bot});
       auto& mine = inventories[bot];
       for (auto it = mine.begin(); it != mine.end(); ++it) {
         if (it->serial == serial) {

@@ -58,8 +58,8 @@ struct ProfileFormFixture : ::testing::Test {
     if (!nickname.empty()) marketplace.SellItem(core::MakeItem(501), 0.4f, nickname);
   }
   shell::AuthBehaviour& Make() {
-    form = std::make_unique<shell::AuthBehaviour>(ctx.database, shell::LocalProfileRef{&local.nickname, &local.avatarID},
-                                                  directory, audio);
+    form = std::make_unique<shell::AuthBehaviour>(
+        ctx.database, shell::LocalProfileRef{&local.nickname, &local.avatarID}, directory, audio);
     form->refreshPlayerPanel = [this] { ++panelRefreshes; };
     form->Build();
     return *form;
