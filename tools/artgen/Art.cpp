@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Paint.h"
+#include "Models.h"
 #include "Shapes.h"
 
 namespace artgen {
@@ -549,15 +550,6 @@ void Emblem(cairo_t* cr, const std::string& name, double size) {
   CenteredText(cr, Initials(name), m, m, size * 0.62, size * 0.36);
 }
 
-Silhouette ForWeaponType(const std::string& t) {
-  if (t == "Pistol") return Silhouette::Pistol;
-  if (t == "Shotgun") return Silhouette::Shotgun;
-  if (t == "Heavy") return Silhouette::Heavy;
-  if (t == "SMG") return Silhouette::SMG;
-  if (t == "SniperRifle") return Silhouette::SniperRifle;
-  return Silhouette::Rifle;
-}
-
 constexpr int kItemW = 360, kItemH = 260;
 
 void Crate(cairo_t* cr, Rgb c, bool souvenir, double w, double h) {
@@ -816,12 +808,11 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
   }
 
   // Weapons: a plain picture and a white HUD outline per weapon, and the defaults of empty slots.
-  auto weaponVariant = [](const std::string& name) { return Hash(name) >> 4; };
   for (const auto& name : weaponNames) {
-    const Silhouette kind = ForWeaponType(weaponType[name]);
+    const Model model = GunModel(name, weaponType[name]);
     {
       Picture p(kItemW, kItemH);
-      DrawObject(p.cr(), kind, weaponVariant(name), FinishFor("Vanilla"), 10, 20, kItemW - 20, kItemH - 40, 1);
+      DrawModel(p.cr(), model, FinishFor("Vanilla"), 10, 20, kItemW - 20, kItemH - 40, 1);
       book.Save(p, "WeaponsImages/", name);
     }
     {
@@ -829,15 +820,14 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
       const double scale = std::min(220 / 100.0, 80 / 50.0);
       cairo_translate(p.cr(), (240 - 100 * scale) / 2, (90 - 50 * scale) / 2);
       cairo_scale(p.cr(), scale, scale);
-      SilhouettePath(p.cr(), kind, weaponVariant(name));
       SetColor(p.cr(), {1, 1, 1});
-      cairo_fill(p.cr());
+      FillModel(p.cr(), model);
       book.Save(p, "WeaponsHUD/", name);
     }
   }
   {
     Picture p(kItemW, kItemH);
-    DrawObject(p.cr(), Silhouette::Knife, 0, FinishFor("Vanilla"), 10, 20, kItemW - 20, kItemH - 40, 1);
+    DrawModel(p.cr(), KnifeModel("Crescent Knife"), FinishFor("Vanilla"), 10, 20, kItemW - 20, kItemH - 40, 1);
     book.Save(p, "WeaponsImages/", "Knife");
     Picture g(kItemW, kItemH);
     DrawObject(g.cr(), Silhouette::Gloves, 0, FinishFor("Olive Drab"), 10, 20, kItemW - 20, kItemH - 40, 1);
@@ -852,18 +842,19 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
     book.Save(bomb, "WeaponsHUD/", "entityKill");
   }
 
-  // Knife types by name, so each type keeps one blade shape.
-  std::map<std::string, uint32_t> knifeShape;
+  // Glove types by name, so each keeps one cut.
+  auto gloveCut = [](const std::string& name) -> uint32_t {
+    if (name == "Grip Gloves") return 0;      // sports glove with a strap
+    if (name == "Trooper Gloves") return 1;   // gauntlet with knuckle pads
+    if (name == "Rally Gloves") return 2;     // short driving glove
+    if (name.find("Wrap") != std::string::npos) return 3;
+    return Hash(name) % 3;
+  };
+  // The first knife or glove of each pool, whose shape the pool's hidden picture shows.
+  std::map<std::string, std::string> poolShape;
   for (const auto& e : entries)
-    if (e.type == "Knife" && !knifeShape.contains(e.name)) knifeShape[e.name] = static_cast<uint32_t>(knifeShape.size());
-  // Glove types by name, so each keeps one cut; wraps are always the fingerless cut.
-  std::map<std::string, uint32_t> gloveCut;
-  for (const auto& e : entries) {
-    if (e.type != "Gloves" || gloveCut.contains(e.name)) continue;
-    const bool wraps = e.name.find("Wrap") != std::string::npos;
-    uint32_t cut = static_cast<uint32_t>(gloveCut.size()) % 3;  // strap, gauntlet, driving
-    gloveCut[e.name] = wraps ? 3 : cut;
-  }
+    if ((e.type == "Knife" || e.type == "Gloves") && e.stats.contains("Collection"))
+      poolShape.emplace(e.stats.at("Collection"), e.name);
   std::map<std::string, Rgb> collectionColor;
   for (const auto& name : emblems) collectionColor[name] = Hsv(Hash(name) % 360, 0.55, 0.75);
   std::map<std::string, std::string> keyCollection;  // key name -> collection of its case
@@ -875,13 +866,12 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
     cairo_t* cr = picture->cr();
     const uint32_t seed = Hash(std::to_string(e.id));
     if (e.type == "Weapon") {
-      DrawObject(cr, ForWeaponType(weaponType[e.name]), weaponVariant(e.name), FinishFor(e.skin, phase), 10, 20,
-                 kItemW - 20, kItemH - 40, seed);
+      DrawModel(cr, GunModel(e.name, weaponType[e.name]), FinishFor(e.skin, phase), 10, 20, kItemW - 20, kItemH - 40,
+                seed);
     } else if (e.type == "Knife") {
-      DrawObject(cr, Silhouette::Knife, knifeShape[e.name], FinishFor(e.skin, phase), 10, 30, kItemW - 20, kItemH - 60,
-                 seed);
+      DrawModel(cr, KnifeModel(e.name), FinishFor(e.skin, phase), 10, 20, kItemW - 20, kItemH - 40, seed);
     } else if (e.type == "Gloves") {
-      DrawObject(cr, Silhouette::Gloves, gloveCut[e.name], FinishFor(e.skin, phase), 10, 10, kItemW - 20, kItemH - 20,
+      DrawObject(cr, Silhouette::Gloves, gloveCut(e.name), FinishFor(e.skin, phase), 10, 10, kItemW - 20, kItemH - 20,
                  seed);
     } else if (e.type == "Container") {
       const std::string& col = e.stats.contains("Collection") ? e.stats.at("Collection") : e.name;
@@ -961,8 +951,13 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
   for (const auto& pool : pools) {
     Picture p(kItemW, kItemH);
     const bool gloves = pool.find("Gloves") != std::string::npos;
-    DrawObject(p.cr(), gloves ? Silhouette::Gloves : Silhouette::Knife, Hash(pool), FinishFor("Vanilla"), 30, 30,
-               kItemW - 60, kItemH - 60, 7);
+    const std::string shape = poolShape.contains(pool) ? poolShape[pool] : "";
+    if (gloves) {
+      DrawObject(p.cr(), Silhouette::Gloves, gloveCut(shape), FinishFor("Vanilla"), 30, 30, kItemW - 60, kItemH - 60, 7);
+    } else {
+      DrawModel(p.cr(), KnifeModel(shape.empty() ? "Crescent Knife" : shape), FinishFor("Vanilla"), 30, 30,
+                kItemW - 60, kItemH - 60, 7);
+    }
     SetColor(p.cr(), kGold);
     CenteredText(p.cr(), "★", kItemW / 2.0, kItemH / 2.0, 120, 90);
     book.Save(p, "ItemSprites/", pool);

@@ -293,26 +293,6 @@ void SilhouettePath(cairo_t* cr, Silhouette kind, uint32_t variant) {
   }
 }
 
-Finish FinishFor(std::string_view skin, std::string_view phase) {
-  Finish f;
-  f.name = std::string(skin);
-  f.phase = std::string(phase);
-  const uint32_t h = Hash(skin);
-  if (skin.empty() || skin == "Vanilla") {
-    f.base = FromBytes(120, 126, 134);
-    f.accent = FromBytes(170, 176, 184);
-    f.dark = FromBytes(60, 64, 70);
-    f.motif = -1;
-    return f;
-  }
-  const double hue = h % 360;
-  f.base = Hsv(hue, 0.55 + (h >> 9) % 30 / 100.0, 0.55 + (h >> 13) % 30 / 100.0);
-  f.accent = Hsv(hue + 150 + (h >> 17) % 60, 0.7, 0.9);
-  f.dark = Hsv(hue + 20, 0.6, 0.22);
-  f.motif = static_cast<int>((h >> 21) % 6);
-  return f;
-}
-
 namespace {
 
 void LinearStops(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Rgb> stops) {
@@ -442,89 +422,7 @@ void PaintFinish(cairo_t* cr, const Finish& f, double x, double y, double w, dou
     cairo_stroke(cr);
     return;
   }
-  Seeded r{seed ^ Hash(f.name)};
-  switch (f.motif) {
-    case -1:  // bare steel with a brushed sheen
-      LinearStops(cr, x, y, x, y + h, {f.accent, f.base, f.dark});
-      break;
-    case 0:  // stripes
-      SetColor(cr, f.base);
-      cairo_paint(cr);
-      SetColor(cr, f.accent, 0.85);
-      cairo_set_line_width(cr, 3);
-      for (double s = -h; s < w + h; s += 9) {
-        cairo_move_to(cr, x + s, y);
-        cairo_line_to(cr, x + s + h, y + h);
-      }
-      cairo_stroke(cr);
-      break;
-    case 1:  // camouflage blobs
-      SetColor(cr, f.base);
-      cairo_paint(cr);
-      for (int i = 0; i < 30; ++i) {
-        SetColor(cr, i % 3 == 0 ? f.dark : (i % 3 == 1 ? f.accent : Darker(f.base, 0.3)), 0.9);
-        cairo_save(cr);
-        cairo_translate(cr, x + r.Next() * w, y + r.Next() * h);
-        cairo_scale(cr, 1.8, 1);
-        cairo_arc(cr, 0, 0, 2 + r.Next() * 5, 0, 2 * M_PI);
-        cairo_restore(cr);
-        cairo_fill(cr);
-      }
-      break;
-    case 2: {  // hexagon mesh
-      SetColor(cr, f.dark);
-      cairo_paint(cr);
-      SetColor(cr, f.base);
-      cairo_set_line_width(cr, 1.2);
-      const double s = 5;
-      for (double yy = y - s; yy < y + h + s; yy += s * 1.5) {
-        const int row = static_cast<int>((yy - y) / (s * 1.5));
-        for (double xx = x - s + (row % 2) * s * 0.87; xx < x + w + s; xx += s * 1.74) {
-          for (int k = 0; k < 6; ++k) {
-            const double a = M_PI / 6 + k * M_PI / 3;
-            if (k == 0) cairo_move_to(cr, xx + std::cos(a) * s, yy + std::sin(a) * s);
-            cairo_line_to(cr, xx + std::cos(a + M_PI / 3) * s, yy + std::sin(a + M_PI / 3) * s);
-          }
-          cairo_close_path(cr);
-        }
-      }
-      cairo_stroke(cr);
-      break;
-    }
-    case 3:  // a two-tone sweep
-      LinearStops(cr, x, y, x + w, y + h, {f.dark, f.base, f.accent});
-      break;
-    case 4:  // circuit traces
-      SetColor(cr, f.dark);
-      cairo_paint(cr);
-      SetColor(cr, f.accent, 0.9);
-      cairo_set_line_width(cr, 1);
-      for (int i = 0; i < 24; ++i) {
-        double px = x + r.Next() * w, py = y + r.Next() * h;
-        cairo_move_to(cr, px, py);
-        for (int k = 0; k < 4; ++k) {
-          if (k % 2) {
-            py += (r.Next() - 0.5) * 14;
-          } else {
-            px += (r.Next() - 0.3) * 20;
-          }
-          cairo_line_to(cr, px, py);
-        }
-        cairo_stroke(cr);
-        cairo_arc(cr, px, py, 1.2, 0, 2 * M_PI);
-        cairo_fill(cr);
-      }
-      break;
-    default:  // splatter
-      SetColor(cr, f.base);
-      cairo_paint(cr);
-      for (int i = 0; i < 60; ++i) {
-        SetColor(cr, i % 2 ? f.accent : f.dark, 0.85);
-        cairo_arc(cr, x + r.Next() * w, y + r.Next() * h, 0.5 + r.Next() * 2.5, 0, 2 * M_PI);
-        cairo_fill(cr);
-      }
-      break;
-  }
+  PaintMotif(cr, f, x, y, w, h, seed);
 }
 
 void DrawObject(cairo_t* cr, Silhouette kind, uint32_t variant, const Finish& f, double x, double y, double w, double h,

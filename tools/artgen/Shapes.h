@@ -22,7 +22,11 @@ struct Finish {
   int motif = 0;
 };
 
+// A finish by its name: the first word picks the colours, the last the pattern.
 Finish FinishFor(std::string_view skin, std::string_view phase = {});
+
+// Paints an ordinary (not pattern-property) finish's motif over the box.
+void PaintMotif(cairo_t* cr, const Finish& f, double x, double y, double w, double h, uint32_t seed);
 
 // Fills the current clip with the finish over the box.
 void PaintFinish(cairo_t* cr, const Finish& f, double x, double y, double w, double h, uint32_t seed);
