@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Paint.h"
+#include "Containers.h"
+#include "Emblems.h"
 #include "Models.h"
 #include "Shapes.h"
 
@@ -77,11 +79,6 @@ struct Entry {
   std::map<std::string, std::string> stats;
 };
 
-int RarityIndex(const std::string& r) {
-  for (int i = 0; i < 6; ++i)
-    if (r == kRarities[i]) return i;
-  return 0;
-}
 
 class Book {
  public:
@@ -524,151 +521,7 @@ std::string Initials(std::string name) {
   return out.empty() ? "?" : out;
 }
 
-void Emblem(cairo_t* cr, const std::string& name, double size) {
-  const uint32_t h = Hash(name);
-  const Rgb c = Hsv(h % 360, 0.55, 0.75);
-  const double m = size / 2;
-  const int sides = 5 + static_cast<int>(h >> 9) % 4;
-  for (int k = 0; k < sides; ++k) {
-    const double a = -M_PI / 2 + k * 2 * M_PI / sides;
-    const double x = m + m * 0.92 * std::cos(a), y = m + m * 0.92 * std::sin(a);
-    if (k == 0) cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x, y);
-  }
-  cairo_close_path(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, size);
-  const Rgb hi = Lighter(c, 0.25), lo = Darker(c, 0.5);
-  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
-  SetColor(cr, {1, 1, 1}, 0.85);
-  cairo_set_line_width(cr, size / 30);
-  cairo_stroke(cr);
-  SetColor(cr, {1, 1, 1});
-  CenteredText(cr, Initials(name), m, m, size * 0.62, size * 0.36);
-}
-
 constexpr int kItemW = 360, kItemH = 260;
-
-void Crate(cairo_t* cr, Rgb c, bool souvenir, double w, double h) {
-  const double x = w * 0.14, y = h * 0.2, bw = w * 0.72, bh = h * 0.6;
-  SetColor(cr, {0, 0, 0}, 0.35);
-  RoundedRect(cr, x + 4, y + 6, bw, bh, 12);
-  cairo_fill(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + bh);
-  const Rgb hi = Lighter(c, 0.2), lo = Darker(c, 0.45);
-  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
-  RoundedRect(cr, x, y, bw, bh, 12);
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
-  SetColor(cr, Darker(c, 0.7));
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-  // lid seam, latches and a handle
-  SetColor(cr, Darker(c, 0.6));
-  cairo_rectangle(cr, x, y + bh * 0.35, bw, 5);
-  cairo_fill(cr);
-  SetColor(cr, souvenir ? kGold : FromBytes(200, 205, 215));
-  for (const double fx : {0.2, 0.8}) {
-    RoundedRect(cr, x + bw * fx - 9, y + bh * 0.3, 18, 18, 3);
-    cairo_fill(cr);
-  }
-  cairo_set_line_width(cr, 6);
-  cairo_move_to(cr, x + bw * 0.38, y);
-  cairo_curve_to(cr, x + bw * 0.38, y - 22, x + bw * 0.62, y - 22, x + bw * 0.62, y);
-  cairo_stroke(cr);
-  if (souvenir) {
-    SetColor(cr, kGold, 0.9);
-    cairo_rectangle(cr, x + bw * 0.46, y, bw * 0.08, bh);
-    cairo_fill(cr);
-  }
-}
-
-void Capsule(cairo_t* cr, Rgb c, double w, double h) {
-  cairo_save(cr);
-  cairo_translate(cr, w / 2, h / 2);
-  cairo_rotate(cr, -0.35);
-  RoundedRect(cr, -w * 0.34, -h * 0.2, w * 0.68, h * 0.4, h * 0.2);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, -h * 0.2, 0, h * 0.2);
-  const Rgb hi = Lighter(c, 0.4), lo = Darker(c, 0.4);
-  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
-  SetColor(cr, Darker(c, 0.7));
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-  SetColor(cr, {1, 1, 1}, 0.8);
-  cairo_rectangle(cr, -3, -h * 0.2, 6, h * 0.4);
-  cairo_fill(cr);
-  cairo_restore(cr);
-}
-
-void KeyShape(cairo_t* cr, Rgb c, double w, double h) {
-  cairo_save(cr);
-  cairo_translate(cr, w / 2, h / 2);
-  cairo_rotate(cr, -0.5);
-  SetColor(cr, c);
-  cairo_arc(cr, -w * 0.22, 0, h * 0.18, 0, 2 * M_PI);
-  cairo_fill(cr);
-  cairo_rectangle(cr, -w * 0.12, -h * 0.05, w * 0.42, h * 0.1);
-  cairo_fill(cr);
-  for (const double fx : {0.18, 0.26}) {
-    cairo_rectangle(cr, w * fx, h * 0.05, w * 0.05, h * 0.1);
-    cairo_fill(cr);
-  }
-  SetColor(cr, Darker(c, 0.8));
-  cairo_arc(cr, -w * 0.22, 0, h * 0.07, 0, 2 * M_PI);
-  cairo_fill(cr);
-  cairo_restore(cr);
-}
-
-void StickerShape(cairo_t* cr, const Entry& e, double w, double h) {
-  const uint32_t hsh = Hash(e.name);
-  const std::string label = e.name.substr(0, e.name.find(" |"));
-  const Rgb c = Hsv(Hash(label) % 360, 0.6, 0.85);
-  const double s = std::min(w, h) * 0.78, x = (w - s) / 2, y = (h - s) / 2;
-  SetColor(cr, {1, 1, 1});
-  RoundedRect(cr, x - 6, y - 6, s + 12, s + 12, s * 0.22);
-  cairo_fill(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(x, y, x + s, y + s);
-  const bool holo = RarityIndex(e.rarity) >= 3;
-  if (holo) {
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.6, 0.9, 1);
-    cairo_pattern_add_color_stop_rgb(g, 0.5, 1, 0.6, 0.9);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.7, 1, 0.6);
-  } else {
-    const Rgb lo = Darker(c, 0.4);
-    cairo_pattern_add_color_stop_rgb(g, 0, c.r, c.g, c.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
-  }
-  RoundedRect(cr, x, y, s, s, s * 0.2);
-  cairo_set_source(cr, g);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
-  SetColor(cr, holo ? Darker(c, 0.5) : Rgb{1, 1, 1});
-  if (e.name.find(" | ") != std::string::npos) {
-    CenteredText(cr, Initials(label), w / 2, h / 2, s * 0.8, s * 0.42);
-  } else {
-    // Doodles: a simple mark by name.
-    cairo_set_line_width(cr, s * 0.06);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    const int marks = 3 + static_cast<int>(hsh % 4);
-    for (int k = 0; k < marks; ++k) {
-      const double a = k * 2 * M_PI / marks + (hsh >> 8) % 10 * 0.1;
-      cairo_move_to(cr, w / 2, h / 2);
-      cairo_line_to(cr, w / 2 + std::cos(a) * s * 0.32, h / 2 + std::sin(a) * s * 0.32);
-    }
-    cairo_stroke(cr);
-    cairo_arc(cr, w / 2, h / 2, s * 0.12, 0, 2 * M_PI);
-    cairo_fill(cr);
-  }
-}
 
 void Coin(cairo_t* cr, Rgb c, const std::string& label, double w, double h, bool ribbon) {
   const double r = std::min(w, h) * 0.36, cx = w / 2, cy = h / 2 + (ribbon ? h * 0.06 : 0);
@@ -780,12 +633,12 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
   for (const auto& m : maps) emblems.insert("The " + m);
   for (const auto& name : emblems) {
     Picture p(160, 160);
-    Emblem(p.cr(), name, 160);
+    CollectionBadge(p.cr(), name, 160);
     book.Save(p, "Collections/", name);
   }
   for (const auto& t : teams) {
     Picture p(160, 160);
-    Emblem(p.cr(), t, 160);
+    TeamLogo(p.cr(), t, 160);
     book.Save(p, "Teams/", t);
   }
   for (const auto& m : maps) {
@@ -855,8 +708,6 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
   for (const auto& e : entries)
     if ((e.type == "Knife" || e.type == "Gloves") && e.stats.contains("Collection"))
       poolShape.emplace(e.stats.at("Collection"), e.name);
-  std::map<std::string, Rgb> collectionColor;
-  for (const auto& name : emblems) collectionColor[name] = Hsv(Hash(name) % 360, 0.55, 0.75);
   std::map<std::string, std::string> keyCollection;  // key name -> collection of its case
   for (const auto& e : entries)
     if (auto it = e.stats.find("KeyNeeded"); it != e.stats.end()) keyCollection[it->second] = e.stats.contains("Collection") ? e.stats.at("Collection") : "";
@@ -875,18 +726,18 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
                  seed);
     } else if (e.type == "Container") {
       const std::string& col = e.stats.contains("Collection") ? e.stats.at("Collection") : e.name;
-      const Rgb c = collectionColor.contains(col) ? collectionColor[col] : Hsv(Hash(col) % 360, 0.5, 0.7);
       if (e.name.find("Capsule") != std::string::npos) {
-        Capsule(cr, c, kItemW, kItemH);
+        StickerCapsule(cr, col, kItemW, kItemH);
+      } else if (e.name.find("Souvenir") != std::string::npos) {
+        SouvenirPackage(cr, col, col == "All Souvenirs", kItemW, kItemH);
       } else {
-        Crate(cr, c, e.name.find("Souvenir") != std::string::npos, kItemW, kItemH);
+        WeaponCase(cr, col, kItemW, kItemH);
       }
     } else if (e.type == "Key") {
       const std::string col = keyCollection[e.name];
-      KeyShape(cr, collectionColor.contains(col) ? Lighter(collectionColor[col], 0.2) : FromBytes(200, 200, 210),
-               kItemW, kItemH);
+      CaseKey(cr, col, kItemW, kItemH);
     } else if (e.type == "Sticker") {
-      StickerShape(cr, e, kItemW, kItemH);
+      Sticker(cr, e.name, e.skin, kItemW, kItemH);
     } else if (e.type == "Medal") {
       const bool service = e.name.find("Service") != std::string::npos;
       if (service) {
@@ -966,10 +817,10 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
     Picture p(kItemW, kItemH);
     cairo_save(p.cr());
     cairo_translate(p.cr(), -40, -20);
-    Crate(p.cr(), FromBytes(90, 140, 200), false, kItemW, kItemH);
+    WeaponCase(p.cr(), "The Tidewater", kItemW, kItemH);
     cairo_restore(p.cr());
     cairo_translate(p.cr(), 40, 20);
-    Crate(p.cr(), FromBytes(200, 110, 70), false, kItemW, kItemH);
+    WeaponCase(p.cr(), "The Emberfall", kItemW, kItemH);
     book.Save(p, "ItemSprites/", "0");
   }
   return book.Count();
