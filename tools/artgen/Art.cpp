@@ -1,6 +1,10 @@
 #include "Art.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -80,6 +84,7 @@ struct Entry {
 };
 
 
+// Counts what it writes; pictures are saved from several threads at once.
 class Book {
  public:
   Book(std::filesystem::path out) : out_(std::move(out)) {}
@@ -90,8 +95,20 @@ class Book {
 
  private:
   std::filesystem::path out_;
-  int count_ = 0;
+  std::atomic<int> count_ = 0;
 };
+
+// Runs the jobs on a few threads; each job draws and saves its own pictures.
+void RunJobs(std::vector<std::function<void()>>& jobs) {
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::atomic<size_t> next = 0;
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      for (size_t i = next++; i < jobs.size(); i = next++) jobs[i]();
+    });
+  for (auto& th : pool) th.join();
+}
 
 // A rounded strip in one colour, fading from left to right (tabs, result plates).
 void FadingStrip(cairo_t* cr, double w, double h, Rgb c, double fromAlpha, double toAlpha, double radius) {
@@ -115,6 +132,42 @@ void Background(cairo_t* cr, double w, double h, Rgb c, double radius) {
   cairo_pattern_destroy(g);
 }
 
+// The glow of the higher rarities behind a tile's picture: a halo of the rarity's colour, and
+// from Classified on, faint rays.
+void RarityGlow(cairo_t* cr, double w, double h, Rgb c, int rarity, double radius) {
+  const double strength = rarity >= 5 ? 0.6 : rarity == 4 ? 0.42 : rarity == 3 ? 0.26 : 0;
+  if (strength <= 0) return;
+  cairo_save(cr);
+  RoundedRect(cr, 0, 0, w, h, radius);
+  cairo_clip(cr);
+  const double cx = w / 2, cy = h * 0.42, r = std::max(w, h) * 0.55;
+  if (rarity >= 4) {
+    cairo_pattern_t* fade = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, strength * 0.5);
+    cairo_pattern_add_color_stop_rgba(fade, 1, c.r, c.g, c.b, 0);
+    const int rays = 16;
+    for (int k = 0; k < rays; ++k) {
+      const double a = k * 2 * M_PI / rays, d = M_PI / rays * 0.4;
+      cairo_move_to(cr, cx, cy);
+      cairo_line_to(cr, cx + std::cos(a - d) * r, cy + std::sin(a - d) * r);
+      cairo_line_to(cr, cx + std::cos(a + d) * r, cy + std::sin(a + d) * r);
+      cairo_close_path(cr);
+    }
+    cairo_set_source(cr, fade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fade);
+  }
+  cairo_pattern_t* halo = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r * 0.75);
+  const Rgb hot = Lighter(c, 0.35);
+  cairo_pattern_add_color_stop_rgba(halo, 0, hot.r, hot.g, hot.b, strength);
+  cairo_pattern_add_color_stop_rgba(halo, 0.5, c.r, c.g, c.b, strength * 0.45);
+  cairo_pattern_add_color_stop_rgba(halo, 1, c.r, c.g, c.b, 0);
+  cairo_set_source(cr, halo);
+  cairo_paint(cr);
+  cairo_pattern_destroy(halo);
+  cairo_restore(cr);
+}
+
 void RarityPictures(Book& book) {
   for (int i = 0; i < 6; ++i) {
     const std::string r = kRarities[i];
@@ -122,6 +175,7 @@ void RarityPictures(Book& book) {
     {  // the tile background: dark glow with a rarity bar at the foot
       Picture p(256, 256);
       Background(p.cr(), 256, 256, c, 14);
+      RarityGlow(p.cr(), 256, 256, c, i, 14);
       SetColor(p.cr(), c);
       RoundedRect(p.cr(), 0, 240, 256, 16, 4);
       cairo_fill(p.cr());
@@ -141,6 +195,7 @@ void RarityPictures(Book& book) {
     {  // the small background of a staked item
       Picture p(128, 128);
       Background(p.cr(), 128, 128, c, 10);
+      RarityGlow(p.cr(), 128, 128, c, i, 10);
       SetColor(p.cr(), c);
       cairo_set_line_width(p.cr(), 4);
       RoundedRect(p.cr(), 2, 2, 124, 124, 10);
@@ -150,6 +205,7 @@ void RarityPictures(Book& book) {
     {  // the new-item card frame
       Picture p(320, 400);
       Background(p.cr(), 320, 400, c, 18);
+      RarityGlow(p.cr(), 320, 360, c, i, 18);
       SetColor(p.cr(), c);
       cairo_set_line_width(p.cr(), 6);
       RoundedRect(p.cr(), 3, 3, 314, 394, 18);
@@ -166,6 +222,7 @@ void RarityPictures(Book& book) {
     {  // the end-of-match drop card
       Picture p(256, 320);
       Background(p.cr(), 256, 320, c, 14);
+      RarityGlow(p.cr(), 256, 260, c, i, 14);
       cairo_pattern_t* g = cairo_pattern_create_linear(0, 200, 0, 320);
       cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
       cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.8);
@@ -712,12 +769,17 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
   for (const auto& e : entries)
     if (auto it = e.stats.find("KeyNeeded"); it != e.stats.end()) keyCollection[it->second] = e.stats.contains("Collection") ? e.stats.at("Collection") : "";
 
+  auto typeOf = [&](const std::string& name) {
+    const auto it = weaponType.find(name);
+    return it == weaponType.end() ? std::string("Rifle") : it->second;
+  };
+  // Read-only from here on: the item pictures are drawn on several threads.
   auto itemPicture = [&](const Entry& e, const std::string& phase) {
     auto picture = std::make_unique<Picture>(kItemW, kItemH);
     cairo_t* cr = picture->cr();
     const uint32_t seed = Hash(std::to_string(e.id));
     if (e.type == "Weapon") {
-      DrawModel(cr, GunModel(e.name, weaponType[e.name]), FinishFor(e.skin, phase), 10, 20, kItemW - 20, kItemH - 40,
+      DrawModel(cr, GunModel(e.name, typeOf(e.name)), FinishFor(e.skin, phase), 10, 20, kItemW - 20, kItemH - 40,
                 seed);
     } else if (e.type == "Knife") {
       DrawModel(cr, KnifeModel(e.name), FinishFor(e.skin, phase), 10, 20, kItemW - 20, kItemH - 40, seed);
@@ -734,7 +796,8 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
         WeaponCase(cr, col, kItemW, kItemH);
       }
     } else if (e.type == "Key") {
-      const std::string col = keyCollection[e.name];
+      const auto k = keyCollection.find(e.name);
+      const std::string col = k == keyCollection.end() ? "" : k->second;
       CaseKey(cr, col, kItemW, kItemH);
     } else if (e.type == "Sticker") {
       Sticker(cr, e.name, e.skin, kItemW, kItemH);
@@ -743,7 +806,7 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
       if (service) {
         Coin(cr, FromBytes(90, 150, 220), phase.empty() ? "★" : phase, kItemW, kItemH, true);
       } else {
-        Coin(cr, CoinColor(phase.empty() ? "Bronze" : phase), Initials(coinOperation[e.id]), kItemW, kItemH, false);
+        Coin(cr, CoinColor(phase.empty() ? "Bronze" : phase), Initials(coinOperation.contains(e.id) ? coinOperation.at(e.id) : ""), kItemW, kItemH, false);
       }
     } else if (e.name.find("Access Pass") != std::string::npos) {
       RoundedRect(cr, 40, 60, kItemW - 80, kItemH - 120, 14);
@@ -769,11 +832,13 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
   };
 
   std::set<std::string> pools;
-  for (const auto& e : entries) {
+  for (const auto& e : entries)
+    if ((e.type == "Knife" || e.type == "Gloves") && e.stats.contains("Collection")) pools.insert(e.stats.at("Collection"));
+  std::vector<std::function<void()>> jobs;
+  for (const auto& e : entries) jobs.push_back([&] {
     const auto picture = itemPicture(e, "");
     book.Save(*picture, "ItemSprites/", std::to_string(e.id));
     if (e.type == "Sticker") book.Save(*picture, "ItemSprites/", "Sticker" + std::to_string(e.id));
-    if ((e.type == "Knife" || e.type == "Gloves") && e.stats.contains("Collection")) pools.insert(e.stats.at("Collection"));
     // Pattern pictures named "{id}({phase})".
     if (e.skin == "Doppler") {
       for (const char* ph : {"Phase 1", "Phase 2", "Phase 3", "Phase 4", "Ruby", "Sapphire", "Black Pearl"})
@@ -785,7 +850,7 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
     }
     if (e.type == "Medal" && coinOperation.contains(e.id)) {
       for (const auto& [name, levels] : operations) {
-        if (name != coinOperation[e.id]) continue;
+        if (name != coinOperation.at(e.id)) continue;
         for (const auto& level : levels)
           book.Save(*itemPicture(e, level), "SkinPatterns/", std::to_string(e.id) + "(" + level + ")");
       }
@@ -795,14 +860,15 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
         book.Save(*itemPicture(e, std::to_string(level)), "SkinPatterns/",
                   std::to_string(e.id) + "(" + std::to_string(level) + ")");
     }
-  }
+  });
+  RunJobs(jobs);
   // The hidden pictures of the rare special pools, and the fallbacks the tiles name.
   pools.insert("Classic");
   pools.insert("GlovesClassic");
   for (const auto& pool : pools) {
     Picture p(kItemW, kItemH);
     const bool gloves = pool.find("Gloves") != std::string::npos;
-    const std::string shape = poolShape.contains(pool) ? poolShape[pool] : "";
+    const std::string shape = poolShape.contains(pool) ? poolShape.at(pool) : "";
     if (gloves) {
       DrawObject(p.cr(), Silhouette::Gloves, gloveCut(shape), FinishFor("Vanilla"), 30, 30, kItemW - 60, kItemH - 60, 7);
     } else {

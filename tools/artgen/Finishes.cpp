@@ -252,9 +252,9 @@ void PaintMotif(cairo_t* cr, const Finish& f, double x, double y, double w, doub
       break;
     case kSunburst: {
       ground(b);
-      const double cx = x + w * 0.55, cy = y + h * 0.35;
-      for (int k = 0; k < 24; k += 2) {
-        const double a0 = k * M_PI / 12, a1 = (k + 1) * M_PI / 12;
+      const double cx = x + w * 0.62, cy = y + h * 0.12;
+      for (int k = 0; k < 48; k += 2) {  // narrow wedges, so every part of the body crosses some
+        const double a0 = k * M_PI / 24, a1 = (k + 1) * M_PI / 24;
         cairo_move_to(cr, cx, cy);
         cairo_line_to(cr, cx + std::cos(a0) * w, cy + std::sin(a0) * w);
         cairo_line_to(cr, cx + std::cos(a1) * w, cy + std::sin(a1) * w);
