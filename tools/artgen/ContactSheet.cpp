@@ -1,6 +1,7 @@
 #include "ContactSheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cairo.h>
 #include <vector>
 
@@ -9,7 +10,7 @@
 namespace artgen {
 namespace {
 
-constexpr int kColumns = 20, kCellW = 136, kCellH = 118, kTileW = 128, kTileH = 96, kHeader = 34;
+constexpr int kMaxColumns = 20, kCellW = 136, kCellH = 118, kTileW = 128, kTileH = 96, kHeader = 34;
 
 // Numbers in numeric order, so ids read as in the catalog; other names alphabetically.
 bool NameLess(const std::string& a, const std::string& b) {
@@ -32,7 +33,7 @@ bool WriteContactSheet(const std::filesystem::path& artDir, const std::filesyste
     return false;
   }
   std::vector<std::pair<std::string, std::vector<std::string>>> sections;
-  size_t rows = 0;
+  size_t total = 0;
   for (const char* folder : kFolders) {
     if (!only.empty() && only != folder) continue;
     std::vector<std::string> names;
@@ -41,14 +42,18 @@ bool WriteContactSheet(const std::filesystem::path& artDir, const std::filesyste
       if (f.path().extension() == ".png") names.push_back(f.path().stem().string());
     if (names.empty()) continue;
     std::sort(names.begin(), names.end(), NameLess);
-    rows += (names.size() + kColumns - 1) / kColumns;
+    total += names.size();
     sections.emplace_back(folder, std::move(names));
   }
   if (sections.empty()) {
     error = "no pictures under " + artDir.string() + (only.empty() ? "" : " in " + only);
     return false;
   }
-  const int width = kColumns * kCellW + 16;
+  // A short sheet stays narrow, so its tiles are not shrunk when it is shown whole.
+  const size_t kColumns = std::min<size_t>(kMaxColumns, std::max<size_t>(6, static_cast<size_t>(std::ceil(std::sqrt(total * 2.0)))));
+  size_t rows = 0;
+  for (const auto& section : sections) rows += (section.second.size() + kColumns - 1) / kColumns;
+  const int width = static_cast<int>(kColumns) * kCellW + 16;
   const int height = static_cast<int>(rows) * kCellH + static_cast<int>(sections.size()) * kHeader + 16;
   Picture sheet(width, height);
   cairo_t* cr = sheet.cr();

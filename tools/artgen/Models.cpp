@@ -440,7 +440,7 @@ Model Build(const Gun& g) {
 
 struct Pistol {
   double s0 = 14, s1 = 72, sTop = 13, sBot = 22;  // slide
-  double frameBot = 27, gripX = 20, gripLen = 19, rake = 0.28;
+  double frameBot = 27, gripX = 20, gripLen = 25, rake = 0.3;
   double magExt = 0;
   Gun::Muzzle muzzle = Gun::kPlain;
   bool hammer = false, ported = false, angular = false, railed = false, cuts = false;
@@ -584,9 +584,9 @@ Model PistolOf(const std::string& name) {
     p.s0 = 16, p.s1 = 68, p.gripX = 22, p.magExt = 11, p.sTop = 10, p.sBot = 19, p.frameBot = 24,
     p.muzzle = Gun::kBrake, p.rake = 0.18;
   } else if (name == "Vanta P9") {
-    p.s0 = 20, p.s1 = 66, p.sTop = 14, p.sBot = 23, p.frameBot = 28, p.gripX = 25, p.gripLen = 16, p.cuts = true;
+    p.s0 = 20, p.s1 = 66, p.sTop = 14, p.sBot = 23, p.frameBot = 28, p.gripX = 25, p.gripLen = 21, p.cuts = true;
   } else if (name == "Orrin .50") {
-    p.s0 = 10, p.s1 = 82, p.sTop = 10, p.sBot = 22, p.frameBot = 27.5, p.gripX = 17, p.gripLen = 21,
+    p.s0 = 10, p.s1 = 82, p.sTop = 10, p.sBot = 22, p.frameBot = 27.5, p.gripX = 17, p.gripLen = 27,
     p.angular = true, p.ported = true, p.hammer = true, p.rake = 0.34;
   }
   return Build(p);
@@ -993,9 +993,23 @@ void FillModel(cairo_t* cr, const Model& m) {
 }
 
 void DrawModel(cairo_t* cr, const Model& m, const Finish& f, double x, double y, double w, double h, uint32_t seed) {
-  const double scale = std::min(w / 100.0, h / 50.0);
+  // Fit the parts themselves, not their 100 by 50 box, so short guns fill the picture too.
+  double x0 = 100, y0 = 50, x1 = 0, y1 = 0;
+  for (const auto& part : m.parts) {
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    part.path(cr);
+    double a, b, c, d;
+    cairo_path_extents(cr, &a, &b, &c, &d);
+    cairo_restore(cr);
+    x0 = std::min(x0, a), y0 = std::min(y0, b), x1 = std::max(x1, c), y1 = std::max(y1, d);
+  }
+  cairo_new_path(cr);
+  if (x1 <= x0 || y1 <= y0) x0 = 0, y0 = 0, x1 = 100, y1 = 50;
+  const double scale = std::min({w / (x1 - x0 + 4), h / (y1 - y0 + 4), w / 100.0 * 1.45});
   cairo_save(cr);
-  cairo_translate(cr, x + (w - 100 * scale) / 2, y + (h - 50 * scale) / 2);
+  cairo_translate(cr, x + w / 2 - (x0 + x1) / 2 * scale, y + h / 2 - (y0 + y1) / 2 * scale);
   cairo_scale(cr, scale, scale);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   // A soft shadow: the outline a few times, each further and fainter.
