@@ -557,26 +557,6 @@ void Ranks(Book& book, int privateLevels, int skillGroups) {
   book.Save(p, "MatchmakingRanks/", "unknown");
 }
 
-// Initials of a name for emblems: "The Foundry Collection" gives "F", "Kraken Rift" "KR".
-std::string Initials(std::string name) {
-  for (const char* drop : {"The ", " Collection", " Stickers"}) {
-    const auto at = name.find(drop);
-    if (at != std::string::npos) name.erase(at, std::string(drop).size());
-  }
-  std::string out;
-  bool start = true;
-  for (const char c : name) {
-    if (c == ' ') {
-      start = true;
-    } else if (start && out.size() < 2 && (std::isalnum(static_cast<unsigned char>(c)))) {
-      out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      start = false;
-    } else {
-      start = false;
-    }
-  }
-  return out.empty() ? "?" : out;
-}
 
 constexpr int kItemW = 360, kItemH = 260;
 
@@ -806,14 +786,39 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
       if (service) {
         Coin(cr, FromBytes(90, 150, 220), phase.empty() ? "★" : phase, kItemW, kItemH, true);
       } else {
-        Coin(cr, CoinColor(phase.empty() ? "Bronze" : phase), Initials(coinOperation.contains(e.id) ? coinOperation.at(e.id) : ""), kItemW, kItemH, false);
+        // The operation's emblem struck into the coin.
+        const std::string op = coinOperation.contains(e.id) ? coinOperation.at(e.id) : e.name;
+        Coin(cr, CoinColor(phase.empty() ? "Bronze" : phase), "", kItemW, kItemH, false);
+        Mark m = MarkFor("The " + op);
+        const Rgb metal = CoinColor(phase.empty() ? "Bronze" : phase);
+        m.main = Lighter(metal, 0.25), m.second = Darker(metal, 0.35);
+        DrawMark(cr, m, kItemW / 2.0, kItemH / 2.0, std::min(kItemW, kItemH) * 0.42);
       }
     } else if (e.name.find("Access Pass") != std::string::npos) {
-      RoundedRect(cr, 40, 60, kItemW - 80, kItemH - 120, 14);
-      SetColor(cr, FromBytes(220, 170, 50));
+      // A ticket: gold card, the operation's emblem, a torn stub with its perforation.
+      const Mark m = MarkFor(e.name);
+      SetColor(cr, {0, 0, 0}, 0.3);
+      RoundedRect(cr, 44, 66, kItemW - 80, kItemH - 120, 14);
       cairo_fill(cr);
+      cairo_pattern_t* g = cairo_pattern_create_linear(0, 60, 0, kItemH - 60);
+      cairo_pattern_add_color_stop_rgb(g, 0, 0.98, 0.8, 0.35);
+      cairo_pattern_add_color_stop_rgb(g, 1, 0.7, 0.48, 0.12);
+      RoundedRect(cr, 40, 60, kItemW - 80, kItemH - 120, 14);
+      cairo_set_source(cr, g);
+      cairo_fill_preserve(cr);
+      cairo_pattern_destroy(g);
+      SetColor(cr, FromBytes(90, 60, 15));
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+      const double dash[] = {6, 6};
+      cairo_set_dash(cr, dash, 2, 0);
+      cairo_move_to(cr, kItemW - 110, 66);
+      cairo_line_to(cr, kItemW - 110, kItemH - 66);
+      cairo_stroke(cr);
+      cairo_set_dash(cr, nullptr, 0, 0);
+      DrawMark(cr, m, 150, kItemH / 2.0, 110);
       SetColor(cr, FromBytes(60, 40, 10));
-      CenteredText(cr, "PASS", kItemW / 2.0, kItemH / 2.0, kItemW - 140, 50);
+      CenteredText(cr, "PASS", kItemW - 75, kItemH / 2.0, 60, 22);
     } else {  // the name tag
       cairo_move_to(cr, 60, 80);
       cairo_line_to(cr, kItemW - 60, 80);

@@ -398,28 +398,29 @@ void PaintFinish(cairo_t* cr, const Finish& f, double x, double y, double w, dou
     return;
   }
   if (f.name == "Crimson Web") {
-    SetColor(cr, FromBytes(150, 10, 20));
-    cairo_paint(cr);
-    SetColor(cr, FromBytes(15, 5, 5), 0.9);
-    cairo_set_line_width(cr, 0.8);
-    const double cx = x + w * 0.55, cy = y + h * 0.5;
-    for (int k = 0; k < 12; ++k) {
-      const double a = k * M_PI / 6;
-      cairo_move_to(cr, cx, cy);
-      cairo_line_to(cr, cx + std::cos(a) * w, cy + std::sin(a) * w);
-    }
-    cairo_stroke(cr);
-    for (int ring = 1; ring < 9; ++ring) {
-      const double rr = ring * w / 14;
+    // Red with black webs strung along the body, each from its own hub.
+    LinearStops(cr, x, y, x, y + h, {FromBytes(185, 20, 30), FromBytes(140, 8, 18), FromBytes(90, 4, 10)});
+    SetColor(cr, FromBytes(12, 4, 4), 0.92);
+    cairo_set_line_width(cr, 0.55);
+    for (const double hubX : {0.2, 0.55, 0.88}) {
+      const double cx = x + w * hubX, cy = y + h * (hubX == 0.55 ? 0.3 : 0.55), reach = h * 0.75;
       for (int k = 0; k < 12; ++k) {
-        const double a0 = k * M_PI / 6, a1 = (k + 1) * M_PI / 6;
-        cairo_move_to(cr, cx + std::cos(a0) * rr, cy + std::sin(a0) * rr);
-        cairo_curve_to(cr, cx + std::cos(a0 + 0.2) * rr * 0.85, cy + std::sin(a0 + 0.2) * rr * 0.85,
-                       cx + std::cos(a1 - 0.2) * rr * 0.85, cy + std::sin(a1 - 0.2) * rr * 0.85,
-                       cx + std::cos(a1) * rr, cy + std::sin(a1) * rr);
+        const double a = k * M_PI / 6 + hubX;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + std::cos(a) * reach, cy + std::sin(a) * reach);
       }
+      for (int ring = 1; ring < 7; ++ring) {
+        const double rr = ring * reach / 7;
+        for (int k = 0; k < 12; ++k) {
+          const double a0 = k * M_PI / 6 + hubX, a1 = (k + 1) * M_PI / 6 + hubX;
+          cairo_move_to(cr, cx + std::cos(a0) * rr, cy + std::sin(a0) * rr);
+          cairo_curve_to(cr, cx + std::cos(a0 + 0.2) * rr * 0.85, cy + std::sin(a0 + 0.2) * rr * 0.85,
+                         cx + std::cos(a1 - 0.2) * rr * 0.85, cy + std::sin(a1 - 0.2) * rr * 0.85,
+                         cx + std::cos(a1) * rr, cy + std::sin(a1) * rr);
+        }
+      }
+      cairo_stroke(cr);
     }
-    cairo_stroke(cr);
     return;
   }
   PaintMotif(cr, f, x, y, w, h, seed);
