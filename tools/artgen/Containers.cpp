@@ -38,27 +38,43 @@ void Shadow(cairo_t* cr, double cx, double cy, double rx, double ry) {
 
 void WeaponCase(cairo_t* cr, const std::string& collection, double w, double h) {
   const Mark m = MarkFor(collection);
-  const double x = w * 0.12, y = h * 0.24, bw = w * 0.76, bh = h * 0.58;
-  Shadow(cr, w / 2, y + bh + 6, bw * 0.55, 14);
-  // Handle on the lid.
-  cairo_move_to(cr, x + bw * 0.36, y + 4);
-  cairo_curve_to(cr, x + bw * 0.36, y - 26, x + bw * 0.64, y - 26, x + bw * 0.64, y + 4);
-  cairo_set_line_width(cr, 12);
+  // A hard case seen from a little above and to the left: front, top and right side.
+  const double d = w * 0.09, dx = d, dy = -d * 0.7;
+  const double x = w * 0.1, y = h * 0.3, bw = w * 0.72, bh = h * 0.55;
+  Shadow(cr, w / 2 + dx / 2, y + bh + 4, bw * 0.6, 14);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  // top
+  cairo_move_to(cr, x, y);
+  cairo_line_to(cr, x + dx, y + dy);
+  cairo_line_to(cr, x + bw + dx, y + dy);
+  cairo_line_to(cr, x + bw, y);
+  cairo_close_path(cr);
+  Gradient(cr, y + dy, y, Lighter(m.main, 0.45), Lighter(m.main, 0.15));
+  Outline(cr, 3);
+  // right side
+  cairo_move_to(cr, x + bw, y);
+  cairo_line_to(cr, x + bw + dx, y + dy);
+  cairo_line_to(cr, x + bw + dx, y + bh + dy);
+  cairo_line_to(cr, x + bw, y + bh);
+  cairo_close_path(cr);
+  Gradient(cr, y, y + bh, Darker(m.main, 0.35), Darker(m.main, 0.7));
+  Outline(cr, 3);
+  // The handle on the lid.
+  const double hx = x + bw / 2 + dx / 2, hy = y + dy / 2;
+  cairo_move_to(cr, hx - bw * 0.14, hy + 2);
+  cairo_curve_to(cr, hx - bw * 0.14, hy - 24, hx + bw * 0.14, hy - 24, hx + bw * 0.14, hy + 2);
+  cairo_set_line_width(cr, 11);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.07);
   cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, 7);
-  cairo_set_source_rgb(cr, 0.25, 0.26, 0.29);
+  cairo_set_line_width(cr, 6);
+  cairo_set_source_rgb(cr, 0.28, 0.29, 0.32);
   cairo_stroke(cr);
-  // Body in the collection's colour, lid a shade lighter.
-  RoundedRect(cr, x, y, bw, bh, 16);
-  Gradient(cr, y, y + bh, Lighter(m.main, 0.1), Darker(m.main, 0.55));
-  Outline(cr, 4);
-  RoundedRect(cr, x + 6, y + 6, bw - 12, bh * 0.34, 10);
-  Gradient(cr, y, y + bh * 0.4, Lighter(m.main, 0.35), m.main);
-  Outline(cr, 1.5, 0.5);
-  // Ribs along the lower half.
-  for (int i = 0; i < 3; ++i) {
-    const double ry = y + bh * (0.58 + i * 0.12);
+  // front
+  cairo_rectangle(cr, x, y, bw, bh);
+  Gradient(cr, y, y + bh, Lighter(m.main, 0.05), Darker(m.main, 0.5));
+  Outline(cr, 3.5);
+  for (int i = 0; i < 3; ++i) {  // ribs along the lower half
+    const double ry = y + bh * (0.62 + i * 0.11);
     cairo_move_to(cr, x + 14, ry);
     cairo_line_to(cr, x + bw - 14, ry);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
@@ -70,26 +86,26 @@ void WeaponCase(cairo_t* cr, const std::string& collection, double w, double h) 
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
   }
-  // A band in the second colour across the seam, metal corners and latches.
-  cairo_rectangle(cr, x, y + bh * 0.4, bw, 9);
-  Gradient(cr, y + bh * 0.4, y + bh * 0.4 + 9, Lighter(m.second, 0.2), Darker(m.second, 0.3));
+  // The lid's seam in the second colour, metal corners and latches.
+  cairo_rectangle(cr, x, y + bh * 0.3, bw, 9);
+  Gradient(cr, y + bh * 0.3, y + bh * 0.3 + 9, Lighter(m.second, 0.2), Darker(m.second, 0.3));
   Outline(cr, 1.5, 0.6);
-  for (const double cx : {x, x + bw - 26}) {
-    for (const double cy : {y, y + bh - 26}) {
-      RoundedRect(cr, cx, cy, 26, 26, 9);
-      Gradient(cr, cy, cy + 26, FromBytes(200, 204, 212), FromBytes(80, 84, 92));
+  for (const double cx : {x - 3, x + bw - 19}) {
+    for (const double cy : {y - 3, y + bh - 19}) {
+      RoundedRect(cr, cx, cy, 22, 22, 5);
+      Gradient(cr, cy, cy + 22, FromBytes(200, 204, 212), FromBytes(80, 84, 92));
       Outline(cr, 2);
     }
   }
-  for (const double fx : {0.22, 0.78}) {
-    RoundedRect(cr, x + bw * fx - 11, y + bh * 0.33, 22, 26, 4);
-    Gradient(cr, y + bh * 0.33, y + bh * 0.33 + 26, FromBytes(230, 232, 238), FromBytes(110, 114, 122));
+  for (const double fx : {0.2, 0.8}) {
+    RoundedRect(cr, x + bw * fx - 10, y + bh * 0.22, 20, 24, 4);
+    Gradient(cr, y + bh * 0.22, y + bh * 0.22 + 24, FromBytes(230, 232, 238), FromBytes(110, 114, 122));
     Outline(cr, 2);
   }
   // The collection's badge on the front.
   cairo_save(cr);
-  const double badge = bh * 0.62;
-  cairo_translate(cr, w / 2 - badge / 2, y + bh * 0.47 - badge / 2);
+  const double badge = bh * 0.6;
+  cairo_translate(cr, x + bw / 2 - badge / 2, y + bh * 0.56 - badge / 2);
   CollectionBadge(cr, collection, badge);
   cairo_restore(cr);
 }
