@@ -489,11 +489,19 @@ void DrawShape(cairo_t* cr, const Mark& m) {
       Fi(cr, {1, 1, 1}, 0.04);
       break;
     case kMoon:
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, 0, 0, 0.8, 0, 2 * M_PI);
-      cairo_new_sub_path(cr);
-      cairo_arc_negative(cr, 0.35, -0.2, 0.65, 0, -2 * M_PI);
-      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+      {  // a crescent: the big circle's arc outside the small one, then the small one's back
+        const double R = 0.8, r = 0.65, ox = 0.35, oy = -0.2, d = std::hypot(ox, oy);
+        const double along = (R * R - r * r + d * d) / (2 * d), up = std::sqrt(R * R - along * along);
+        const double ux = ox / d, uy = oy / d;
+        const double p1x = along * ux - up * uy, p1y = along * uy + up * ux;
+        const double p2x = along * ux + up * uy, p2y = along * uy - up * ux;
+        const double t1 = std::atan2(p1y, p1x), t2 = std::atan2(p2y, p2x);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0, 0, R, t1, t2 < t1 ? t2 + 2 * M_PI : t2);
+        const double s2 = std::atan2(p2y - oy, p2x - ox), s1 = std::atan2(p1y - oy, p1x - ox);
+        cairo_arc_negative(cr, ox, oy, r, s2 < s1 ? s2 + 2 * M_PI : s2, s1);
+        cairo_close_path(cr);
+      }
       Fi(cr, a);
       cairo_move_to(cr, -0.55, -0.05);
       cairo_curve_to(cr, -0.5, 0.05, -0.4, 0.05, -0.35, -0.05);
