@@ -89,7 +89,8 @@ Model Build(const Gun& g) {
     cairo_move_to(cr, sx1, g.rTop + 1);
     cairo_curve_to(cr, sx1 - 8, g.rTop + 1.2, g.butt + 8, g.rTop + (g.dropComb ? 3.2 : 1.6), g.butt + 1.5, g.rTop + 2);
     cairo_curve_to(cr, g.butt, g.rTop + 2.2, g.butt - 0.5, heel - 2, g.butt + 0.8, heel);
-    cairo_curve_to(cr, g.butt + 10, heel - 0.5, sx1 - 10, g.rBot + 2.5, sx1, g.rBot - 1.5);
+    // the underside climbs to a slim wrist behind the grip
+    cairo_curve_to(cr, g.butt + 12, heel - 0.8, sx1 - 12, g.rBot - 2.5, sx1, g.rBot - 3);
     cairo_close_path(cr);
   };
   switch (g.stock) {
