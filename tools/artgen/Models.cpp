@@ -977,7 +977,21 @@ Model KnifeModel(const std::string& name) {
                                                 {"Harpoon Knife", 3},  {"Sickle Knife", 4}, {"Drift Knife", 5},
                                                 {"Twin Fangs", 6}};
   const auto it = kinds.find(name);
-  return KnifeOf(it == kinds.end() ? 5 : it->second);
+  // Shown point up and to the right, so the long thin shape fills more of its picture.
+  Model flat = KnifeOf(it == kinds.end() ? 5 : it->second), m;
+  auto turned = [](PathFn p) {
+    return [p](cairo_t* cr) {
+      cairo_save(cr);
+      cairo_translate(cr, 50, 26);
+      cairo_rotate(cr, -0.32);
+      cairo_translate(cr, -50, -26);
+      p(cr);
+      cairo_restore(cr);
+    };
+  };
+  for (auto& part : flat.parts) m.parts.push_back({part.layer, turned(std::move(part.path))});
+  if (flat.details) m.details = turned(std::move(flat.details));
+  return m;
 }
 
 void FillModel(cairo_t* cr, const Model& m) {
