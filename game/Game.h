@@ -24,6 +24,7 @@
 #include "market/MarketplaceSave.h"
 #include "market/PlayersInstructor.h"
 #include "match/MatchData.h"
+#include "match/PracticeMatch.h"
 #include "operations/MissionGenerator.h"
 #include "operations/OperationData.h"
 #include "shell/RegistryDirectory.h"
@@ -92,6 +93,7 @@ class Game {
   games::JackpotData jackpot;
   games::CrashData crash;
   match::MatchData matchmaking;
+  std::unique_ptr<match::PracticeMatch> mapMatch;  // the match played on a map, with the map
   // Set by the front end: releases the pictures and sounds it no longer uses.
   std::function<void()> unloadUnusedAssets;
   // Set by the app: called when the start-up check finds the data directory usable (the app then
