@@ -39,6 +39,9 @@ class MapCharacterBehaviour {
   void ApplySpeed(int multiplier);
   // Ends every routine and turn of this character (removal, or the end of the match).
   void StopRoutines();
+  // One look round: enemies in the view radius, the nearest turned to and, when it stands in the
+  // view cone and nothing but a character is in the way within 3 units, fought.
+  void CheckTheView();
 
   uint64_t Id() const { return id_; }
   const Vec3& Position() const { return agent.position; }
@@ -81,7 +84,6 @@ class MapCharacterBehaviour {
 
   platform::Routine ShootTheEnemy();
   platform::Routine SearchTheEnemy();
-  void CheckTheView();
   platform::Routine IdleRotating();
   platform::Routine SetNewTarget();
   void ChooseTarget();
