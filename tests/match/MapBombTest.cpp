@@ -68,7 +68,8 @@ TEST_F(MapBombTest, AFallenCarrierDropsTheBombWhereItFellAndTheFirstTWithinReach
   Freeze(Character("Bot2"), {19.5f, 0, 0.5f});
   auto& carrier = Character(Character("Bot1").bombEquipped ? "Bot1" : "Bot3");
   auto& mate = Character(carrier.nickname == "Bot1" ? "Bot3" : "Bot1");
-  carrier.agent.Warp({6, 0, 5});
+  carrier.agent.Warp({11.5f, 0, 2});
+  mate.agent.Warp({2, 0, 9});  // far from it: it has to walk there
   const Vec3 fell = carrier.Position();
   carrier.TakeDamage(100, "Bot0", KillType::player);
   ASSERT_TRUE(map.bombObj);
@@ -193,6 +194,25 @@ TEST_F(MapBombTest, ComputerDrivenCharactersBuyOnlyOverAPistolAndWithinTheirMone
   EXPECT_EQ(list[1].money, 150);
   EXPECT_EQ(list[2].equippedWeapon.weaponName, "Pell MP");
   EXPECT_EQ(list[2].money, 5000);
+}
+
+TEST_F(MapBombTest, ASurvivorKeepsItsBoughtWeaponIntoTheNextRoundAndTheFallenStartOverWithAPistol) {
+  auto& map = Play(MatchType::competitive, kFour);
+  for (auto* c : map.playersObj) c->radius = 0;
+  const auto& smg = *items.GetWeaponByName("Pell MP");
+  match.playerList[0].equippedWeapon = smg;
+  Character("Bot0").equippedWeapon = smg;
+  const int survivorMoney = match.playerList[0].money, fallenMoney = match.playerList[2].money;
+  Character("Bot2").TakeDamage(100, "Bot1", KillType::player);
+  match.StartNewRound(Team::CT);
+  ctx.Advance(3.05);
+  ASSERT_EQ(map.playersObj.size(), 4u) << "everybody is back for the next round";
+  EXPECT_EQ(match.playerList[0].equippedWeapon.weaponName, "Pell MP");
+  EXPECT_EQ(match.playerList[0].money, survivorMoney + 2700) << "no pistol, so nothing bought";
+  // The fallen CT came back with the pistol and, with more than 800, bought at once.
+  const auto& fallen = match.playerList[2];
+  EXPECT_EQ(fallen.money, fallenMoney + 2700 - fallen.equippedWeapon.cost);
+  EXPECT_EQ(Character("Bot0").equippedWeapon.weaponName, "Pell MP");
 }
 
 TEST_F(MapBombTest, TheEndOfATeamDeathmatchStopsEveryoneAndEveryPendingRespawn) {
