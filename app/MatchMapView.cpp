@@ -154,14 +154,16 @@ void DrawHud(FrontEnd& front, ImDrawList* dl, const MapBehaviour& map, ImVec2 mi
   const auto& hud = map.hud;
   dl->AddText(w.small, w.small->FontSize, Add(min, {16, 14}), Painter::Color(views::kMuted), "SELECTED");
   std::string name = hud.nickname.text.empty() ? "-" : hud.nickname.text;
-  front.painter.Text(dl, platform::ui::Text{{}, name, views::kWhite}, Add(min, {16, 32}), {max.x - 16, min.y + 60}, w.bold);
+  front.painter.Text(dl, platform::ui::Text{{}, name, views::kWhite}, Add(min, {16, 32}), {max.x - 16, min.y + 60},
+                     w.bold);
   const auto* c = map.SelectedPlayer();
   const platform::Color side = c ? c->circle.color : views::kMuted;
   dl->AddRectFilled(Add(min, {16, 66}), Add(min, {22, 84}), Painter::Color(side));
   dl->AddText(w.small, w.small->FontSize, Add(min, {30, 67}), Painter::Color(views::kMuted),
               c ? (c->team == core::Team::T ? "Terrorist" : "Counter-Terrorist") : "fallen");
   // Health: the number and the bar.
-  dl->AddText(w.large, w.large->FontSize, Add(min, {16, 94}), Painter::Color(views::kWhite), hud.healthText.text.c_str());
+  dl->AddText(w.large, w.large->FontSize, Add(min, {16, 94}), Painter::Color(views::kWhite),
+              hud.healthText.text.c_str());
   const ImVec2 bar = Add(min, {16, 140});
   const float bw = max.x - min.x - 32;
   dl->AddRectFilled(bar, Add(bar, {bw, 10}), IM_COL32(0, 0, 0, 150), 4);
@@ -170,7 +172,8 @@ void DrawHud(FrontEnd& front, ImDrawList* dl, const MapBehaviour& map, ImVec2 mi
   // The weapon.
   const ImVec2 pic = Add(min, {16, 166}), picEnd = {max.x - 16, min.y + 246};
   dl->AddRectFilled(pic, picEnd, IM_COL32(255, 255, 255, 12), 8);
-  if (!hud.weaponImage.sprite.name.empty()) front.painter.Image(dl, hud.weaponImage, Add(pic, {8, 6}), Add(picEnd, {-8, -6}));
+  if (!hud.weaponImage.sprite.name.empty())
+    front.painter.Image(dl, hud.weaponImage, Add(pic, {8, 6}), Add(picEnd, {-8, -6}));
   if (hud.weaponOutline) dl->AddRect(pic, picEnd, Painter::Color(hud.outlineColor), 8, 0, 2.5f);
   front.painter.Text(dl, platform::ui::Text{{}, hud.weaponText.text, views::kGold}, {min.x + 12, min.y + 252},
                      {max.x - 12, min.y + 276}, w.bold);
@@ -189,8 +192,8 @@ void DrawKillFeed(FrontEnd& front, ImDrawList* dl, const match::PracticeMatch& m
     const auto& k = m.kills[i];
     float x = at.x;
     const std::string killer = k.type == match::KillType::entity ? "Bomb" : k.killer;
-    dl->AddText(font, font->FontSize, {x, y}, Painter::Color(k.type == match::KillType::entity ? kBomb : sideOf(k.killer)),
-                killer.c_str());
+    dl->AddText(font, font->FontSize, {x, y},
+                Painter::Color(k.type == match::KillType::entity ? kBomb : sideOf(k.killer)), killer.c_str());
     x += font->CalcTextSizeA(font->FontSize, 1e9f, 0, killer.c_str()).x + 6;
     dl->AddText(font, font->FontSize, {x, y}, Painter::Color(views::kMuted), ">");
     x += 14;
@@ -303,13 +306,12 @@ std::vector<ScreenShot> WithMatchMapScreenShots(std::vector<ScreenShot> shots) {
     f.overlay = [](FrontEnd& fe) { DrawMatchMap(fe); };
     return true;
   };
-  shots.push_back({"MapBehaviour", "a Team Deathmatch fight on Saltworks seen from above, with the HUD",
-                   [start](FrontEnd& f) {
-                     if (!start(f, match::MatchType::teamDeathmatch, "Saltworks")) return;
-                     f.game.Advance(14);
-                   }});
-  shots.push_back({"MapBombBehaviour", "a Competitive round on Canalside with the bomb planted",
-                   [start](FrontEnd& f) {
+  shots.push_back(
+      {"MapBehaviour", "a Team Deathmatch fight on Saltworks seen from above, with the HUD", [start](FrontEnd& f) {
+         if (!start(f, match::MatchType::teamDeathmatch, "Saltworks")) return;
+         f.game.Advance(14);
+       }});
+  shots.push_back({"MapBombBehaviour", "a Competitive round on Canalside with the bomb planted", [start](FrontEnd& f) {
                      if (!start(f, match::MatchType::competitive, "Canalside")) return;
                      auto& m = *f.game.mapMatch;
                      for (int i = 0; i < 2000 && !(m.bombPlanted && m.timer <= 33); ++i) f.game.Advance(0.25);

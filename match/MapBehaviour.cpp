@@ -81,8 +81,8 @@ PlayerMatch* MapBehaviour::Participant(const std::string& nickname) const {
 MapCharacterBehaviour& MapBehaviour::CreateCharacter(const PlayerMatch& participant, const Vec3& position) {
   const auto team = static_cast<Team>(participant.side);
   const std::string name = participant.profile ? participant.profile->nickname : participant.nickname;
-  auto character = std::make_unique<MapCharacterBehaviour>(*this, nextId_++, name, participant.equippedWeapon, team,
-                                                           position);
+  auto character =
+      std::make_unique<MapCharacterBehaviour>(*this, nextId_++, name, participant.equippedWeapon, team, position);
   character->plantPoints = plantPoints;
   character->NavPos = NavPos;
   character->radius = layout.radius;

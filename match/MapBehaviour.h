@@ -25,7 +25,7 @@ struct MapHud {
   platform::ui::Image healthBar;    // fill = health / 100
   platform::ui::Image weaponImage;  // the weapon's HUD sprite
   platform::ui::Text weaponText;
-  bool weaponOutline = false;       // on when an equipped item is shown, in its rarity colour
+  bool weaponOutline = false;  // on when an equipped item is shown, in its rarity colour
   platform::Color outlineColor;
 };
 

@@ -161,7 +161,8 @@ void MapCharacterBehaviour::TurnToLookAt(const Vec3& point, double duration) {
   platform::Tween t{duration, platform::Ease::Default, [this, point] {
                       const float from = agent.heading;
                       const Vec3 d = point - agent.position;
-                      const float turn = (d.x == 0 && d.z == 0) ? 0 : platform::DeltaAngle(from, platform::HeadingOf(d));
+                      const float turn =
+                          (d.x == 0 && d.z == 0) ? 0 : platform::DeltaAngle(from, platform::HeadingOf(d));
                       return [this, from, turn](float k) { agent.heading = from + turn * k; };
                     }};
   currentTween = tweener_.Start(std::move(t));

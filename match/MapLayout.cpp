@@ -62,7 +62,8 @@ std::optional<MapLayout> ParseMapLayout(const std::string& name, const std::stri
   const std::pair<const char*, std::vector<platform::Vec3>*> lists[] = {
       {"TDSpawns", &m.TDSpawns}, {"plantPoints", &m.plantPoints}, {"NavPos", &m.NavPos}};
   for (const auto& [key, out] : lists)
-    if (!doc.contains(key) || !ReadPoints(doc[key], *out)) return fail(std::string("\"") + key + "\" must be a list of [x, z]");
+    if (!doc.contains(key) || !ReadPoints(doc[key], *out))
+      return fail(std::string("\"") + key + "\" must be a list of [x, z]");
   // The characters' logic needs these at least.
   if (m.TDSpawns.empty()) return fail("no Team Deathmatch spawn point");
   if (m.plantPoints.empty()) return fail("no bomb site");

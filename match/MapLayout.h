@@ -19,10 +19,10 @@ struct MapLayout {
   std::vector<platform::Vec3> TDSpawns;
   std::vector<platform::Vec3> plantPoints;
   std::vector<platform::Vec3> NavPos;
-  float radius = 5;            // view radius
-  float angle = 110;           // full view angle, degrees
-  float speed = 1.6f;          // walking speed, units per second
-  float rotationSpeed = 360;   // turning speed, degrees per second
+  float radius = 5;           // view radius
+  float angle = 110;          // full view angle, degrees
+  float speed = 1.6f;         // walking speed, units per second
+  float rotationSpeed = 360;  // turning speed, degrees per second
 };
 
 // Reads "maps/<name>"; on a fault returns none and says what is wrong in `error`.

@@ -14,7 +14,14 @@ namespace match {
 using platform::Vec3;
 
 enum class MatchType : int32_t { teamDeathmatch = 0, competitive = 1 };
-enum class TargetType : int32_t { Idle = 0, DefendTheBomb = 1, PlantTheBomb = 2, DefuseTheBomb = 3, Enemy = 4, PickupBomb = 5 };
+enum class TargetType : int32_t {
+  Idle = 0,
+  DefendTheBomb = 1,
+  PlantTheBomb = 2,
+  DefuseTheBomb = 3,
+  Enemy = 4,
+  PickupBomb = 5
+};
 // Messages between teammates. Spotted and Clear are never sent and mean nothing when received.
 enum class CommandTypes : int32_t { Spotted = 0, BombDropped = 1, BombSpotted = 2, BombPlanted = 3, Clear = 4 };
 enum class KillType : int32_t { player = 0, entity = 1 };

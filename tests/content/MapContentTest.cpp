@@ -61,7 +61,8 @@ TEST(MapContentTest, EveryMapOfMatchmakingIsPlayable) {
         continue;
       }
       for (const auto& spawn : {layout->CTSpawn, layout->TSpawn})
-        if (!nav->IsReachable(spawn, p)) faults.push_back(name + ": " + what + " " + Show(p) + " unreachable from " + Show(spawn));
+        if (!nav->IsReachable(spawn, p))
+          faults.push_back(name + ": " + what + " " + Show(p) + " unreachable from " + Show(spawn));
     }
   }
   EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);

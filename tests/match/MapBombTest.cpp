@@ -173,11 +173,11 @@ TEST_F(MapBombTest, TheLastTDyingWithTheBombPlantedEndsNothingUntilTheBombExplod
 TEST_F(MapBombTest, ComputerDrivenCharactersBuyOnlyOverAPistolAndWithinTheirMoney) {
   match.Setup(MatchType::competitive, kFour);
   auto& list = match.playerList;
-  list[0].money = 5000;                                    // CT, rich: always buys
-  list[1].money = 150;                                     // T: nothing costs that little
-  list[2].money = 5000;                                    // CT already holding an SMG
+  list[0].money = 5000;  // CT, rich: always buys
+  list[1].money = 150;   // T: nothing costs that little
+  list[2].money = 5000;  // CT already holding an SMG
   list[2].equippedWeapon = *items.GetWeaponByName("Pell MP");
-  list[3].money = 1000;                                    // T above 800: always buys
+  list[3].money = 1000;  // T above 800: always buys
   std::string error;
   ASSERT_TRUE(match.Begin(Arena(), error, false)) << error;
   ctx.Advance(0.01);

@@ -19,16 +19,13 @@ TEST(FireIntervalTest, WholeSecondsOfThreeHundredFiftyOverTheRateElseTheTypesPac
     double seconds;
   };
   const Case cases[] = {
-      {WeaponType::Rifle, 100, 3},         // 350 / 100 = 3 in whole numbers, not 3.5
-      {WeaponType::Shotgun, 175, 2},       // exactly 2
-      {WeaponType::Pistol, 350, 1},        // the last rate with a whole second
-      {WeaponType::Pistol, 351, 0.15},     // below one second: the type decides
-      {WeaponType::Shotgun, 400, 0.05},
-      {WeaponType::Heavy, 700, 0.1},
-      {WeaponType::SMG, 900, 0.1},
-      {WeaponType::Rifle, 600, 0.1},
-      {WeaponType::SniperRifle, 500, 0},  // fires on every pass
-      {WeaponType::Pistol, 0, 0.15},      // no rate at all is no division by zero
+      {WeaponType::Rifle, 100, 3},      // 350 / 100 = 3 in whole numbers, not 3.5
+      {WeaponType::Shotgun, 175, 2},    // exactly 2
+      {WeaponType::Pistol, 350, 1},     // the last rate with a whole second
+      {WeaponType::Pistol, 351, 0.15},  // below one second: the type decides
+      {WeaponType::Shotgun, 400, 0.05}, {WeaponType::Heavy, 700, 0.1},     {WeaponType::SMG, 900, 0.1},
+      {WeaponType::Rifle, 600, 0.1},    {WeaponType::SniperRifle, 500, 0},  // fires on every pass
+      {WeaponType::Pistol, 0, 0.15},                                        // no rate at all is no division by zero
   };
   for (const auto& c : cases) {
     core::Weapon w;
