@@ -237,6 +237,26 @@ TEST_F(MapFightTest, TheHudFollowsTheSelectedCharacterAndShowsNoHealthBelowZero)
   EXPECT_EQ(Map().CharacterAt({17.1f, 0, 2.05f}), nullptr);
 }
 
+TEST_F(MapFightTest, TheHudNamesTheEquippedFinishOfTheWeaponWithItsRarityOutline) {
+  auto plain = core::MakeItem(400);  // a Marlin-9 finish, not equipped
+  auto equipped = core::MakeItem(200);
+  equipped->AddStat(core::StatOptions::Equipped, "CT");
+  local.items = {plain};
+  Play(MatchType::teamDeathmatch, {"Me", "Bot1"});
+  auto& me = Character("Me");
+  me.equippedWeapon = *items.GetWeaponByName("Marlin-9");
+  me.UpdatePlayerInfo();
+  EXPECT_EQ(Map().hud.weaponText.text, "Marlin-9");
+  EXPECT_FALSE(Map().hud.weaponOutline);
+  local.items.push_back(equipped);
+  me.UpdatePlayerInfo();
+  EXPECT_EQ(Map().hud.weaponText.text, items.GetItemName(*equipped, false, true, true));
+  EXPECT_NE(Map().hud.weaponText.text, "Marlin-9");
+  EXPECT_TRUE(Map().hud.weaponOutline);
+  EXPECT_EQ(Map().hud.outlineColor, items.GetRarityColor(*equipped));
+  EXPECT_EQ(Map().hud.weaponImage.sprite.name, "Marlin-9");
+}
+
 TEST_F(MapFightTest, ACharacterFightingIgnoresCommandsAndOthersHeadForTheSpottedCarrier) {
   Play(MatchType::competitive, {"Bot0", "Bot1", "Bot2", "Bot3"});
   auto& busy = Character("Bot0");
