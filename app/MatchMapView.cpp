@@ -295,6 +295,28 @@ bool StartMapMatch(game::Game& game, match::MatchType type, const std::string& m
   return game.mapMatch->Begin(*layout, error);
 }
 
+namespace {
+
+// As a player would after their own character fell: click a living one of a side.
+void SelectSomeoneAlive(MapBehaviour& map, core::Team team) {
+  if (map.SelectedPlayer()) return;
+  for (auto* c : map.playersObj) {
+    if (c->team != team) continue;
+    map.Select(c->Id());
+    return;
+  }
+}
+
+// As a player would to follow the fight: click the healthiest of those shooting at someone.
+void SelectAFighter(MapBehaviour& map) {
+  const MapCharacterBehaviour* best = nullptr;
+  for (const auto* c : map.playersObj)
+    if (c->Enemy() && (!best || c->health > best->health)) best = c;
+  if (best) map.Select(best->Id());
+}
+
+}  // namespace
+
 std::vector<ScreenShot> WithMatchMapScreenShots(std::vector<ScreenShot> shots) {
   auto start = [](FrontEnd& f, match::MatchType type, const char* mapName) {
     MakeDemoProfile(f.game);
@@ -310,11 +332,18 @@ std::vector<ScreenShot> WithMatchMapScreenShots(std::vector<ScreenShot> shots) {
       {"MapBehaviour", "a Team Deathmatch fight on Saltworks seen from above, with the HUD", [start](FrontEnd& f) {
          if (!start(f, match::MatchType::teamDeathmatch, "Saltworks")) return;
          f.game.Advance(14);
+         SelectAFighter(*f.game.mapMatch->mapObject);
        }});
   shots.push_back({"MapBombBehaviour", "a Competitive round on Canalside with the bomb planted", [start](FrontEnd& f) {
                      if (!start(f, match::MatchType::competitive, "Canalside")) return;
                      auto& m = *f.game.mapMatch;
-                     for (int i = 0; i < 2000 && !(m.bombPlanted && m.timer <= 33); ++i) f.game.Advance(0.25);
+                     // A couple of seconds after a plant, while the round still runs.
+                     double since = 0;
+                     for (int i = 0; i < 4000 && since < 2; ++i) {
+                       f.game.Advance(0.25);
+                       since = m.bombPlanted && !m.roundEnded ? since + 0.25 : 0;
+                     }
+                     SelectSomeoneAlive(*m.mapObject, core::Team::CT);
                    }});
   return shots;
 }

@@ -252,6 +252,33 @@ platform::Routine MapBehaviour::FadeMarker(std::list<MapIconBehaviour>::iterator
   deathMarkers.erase(marker);
 }
 
+void MapBehaviour::KeepApart(double dt) {
+  const float apart = 2 * kCharacterRadius;
+  for (size_t i = 0; i < playersObj.size(); ++i) {
+    for (size_t j = i + 1; j < playersObj.size(); ++j) {
+      auto& a = playersObj[i]->agent;
+      auto& b = playersObj[j]->agent;
+      const bool movesA = a.enabled && !a.isStopped, movesB = b.enabled && !b.isStopped;
+      if (!movesA && !movesB) continue;
+      const float d = platform::GroundDistance(a.position, b.position);
+      if (d >= apart) continue;
+      // Exactly on top of each other: part them along a fixed direction of the pair.
+      const Vec3 away =
+          d > 1e-4f ? (b.position - a.position) * (1 / d) : platform::Forward(static_cast<float>(i * 37 + j * 91));
+      // Twice the walking pace, so one walking into another is held off.
+      const float step = std::min(apart - d, static_cast<float>(2 * std::max(a.speed, b.speed) * dt));
+      const float shareA = movesA && movesB ? 0.5f : (movesA ? 1.0f : 0.0f);
+      auto shove = [&](platform::NavAgent& agent, float amount) {
+        if (amount == 0) return;
+        if (const auto onMesh = nav_->NearestPoint(agent.position + Vec3{away.x, 0, away.z} * amount, 0.1f))
+          agent.position = *onMesh;
+      };
+      shove(a, -step * shareA);
+      shove(b, step * (1 - shareA));
+    }
+  }
+}
+
 platform::Routine MapBehaviour::Movement() {
   double last = ctx.scheduler.Now();
   while (true) {
@@ -260,10 +287,9 @@ platform::Routine MapBehaviour::Movement() {
     const double now = ctx.scheduler.Now();
     const double dt = now - last;
     last = now;
-    for (auto* c : playersObj) {
-      c->agent.Update(dt);
-      physics.MoveCircle(c->collider, c->Position());
-    }
+    for (auto* c : playersObj) c->agent.Update(dt);
+    KeepApart(dt);
+    for (auto* c : playersObj) physics.MoveCircle(c->collider, c->Position());
     while (!shots.empty() && now - shots.front().time > kTraceSeconds) shots.pop_front();
   }
 }

@@ -114,6 +114,9 @@ class MapBehaviour {
   void RemoveAll();
   platform::Routine spawnPlayer(std::string nickname);
   platform::Routine Movement();
+  // Walkers do not stand inside each other: overlapping ones step apart, at
+  // most at twice the walking pace.
+  void KeepApart(double dt);
   platform::Routine FadeMarker(std::list<MapIconBehaviour>::iterator marker);
 
   std::unique_ptr<platform::NavMesh> nav_;

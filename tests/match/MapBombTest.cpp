@@ -31,14 +31,21 @@ bool Has(const std::deque<std::string>& sounds, const std::string& name) {
 }
 
 TEST_F(MapBombTest, ACompetitiveRoundStartsAtTheSpawnsWithOneCarrierHeadingForASite) {
-  auto& map = Play(MatchType::competitive, kTen);
+  match.Setup(MatchType::competitive, kTen);
+  std::string error;
+  ASSERT_TRUE(match.Begin(Arena(), error, false)) << error;
+  auto& map = Map();
   ASSERT_EQ(map.playersObj.size(), 10u);
+  // Where they are made, before their first frame (when they start walking and stepping apart).
+  for (auto* c : map.playersObj) {
+    const Vec3 spawn = c->team == Team::CT ? map.CTSpawn : map.TSpawn;
+    EXPECT_LE(std::abs(c->Position().x - spawn.x), 0.1f + 1e-4f) << c->nickname;
+    EXPECT_LE(std::abs(c->Position().z - spawn.z), 0.1f + 1e-4f) << c->nickname;
+  }
+  ctx.Advance(0.01);
   int carriers = 0;
   Vec3 site;
   for (auto* c : map.playersObj) {
-    const Vec3 spawn = c->team == Team::CT ? map.CTSpawn : map.TSpawn;
-    EXPECT_LE(std::abs(c->Position().x - spawn.x), 0.1f + 0.03f) << c->nickname;
-    EXPECT_LE(std::abs(c->Position().z - spawn.z), 0.1f + 0.03f) << c->nickname;
     if (c->bombEquipped) {
       ++carriers;
       EXPECT_EQ(c->team, Team::T);

@@ -275,6 +275,31 @@ TEST_F(MapFightTest, ACharacterFightingIgnoresCommandsAndOthersHeadForTheSpotted
   EXPECT_EQ(free.currentTarget.target, now.target);
 }
 
+TEST_F(MapFightTest, WalkersStepApartButNeverShoveOneStandingStill) {
+  Play(MatchType::teamDeathmatch, {"Bot0", "Bot1", "Bot2", "Bot3"});
+  for (auto* c : Map().playersObj) c->radius = 0;
+  auto& a = Character("Bot0");
+  auto& b = Character("Bot2");
+  for (auto* c : {&a, &b}) {
+    c->agent.Warp({5, 0, 5});
+    c->agent.SetDestination({5, 0, 5});
+  }
+  ctx.Advance(0.3);
+  const float apart = 2 * MapBehaviour::kCharacterRadius;
+  EXPECT_GE(GroundDistance(a.Position(), b.Position()), apart - 0.01f);
+  EXPECT_LT(GroundDistance(a.Position(), b.Position()), apart + 0.05f) << "no further than needed";
+
+  auto& still = Character("Bot1");
+  auto& walker = Character("Bot3");
+  Freeze(still, {12, 0, 2});
+  walker.agent.Warp({12.1f, 0, 2});
+  walker.agent.SetDestination({12, 0, 2});
+  ctx.Advance(0.3);
+  EXPECT_EQ(still.Position(), (Vec3{12, still.Position().y, 2}));
+  EXPECT_GE(GroundDistance(still.Position(), walker.Position()), apart - 0.01f)
+      << "a walker heading into one standing is held off";
+}
+
 TEST_F(MapFightTest, ASpeedChangeScalesEveryLivingCharactersBaseSpeeds) {
   Play(MatchType::teamDeathmatch, {"Bot0", "Bot1"});
   match.ChangeSpeedMultiplier();
