@@ -25,6 +25,8 @@ class FrontEnd {
   // device, or on a driver nobody hears, it logs one line and the game goes on silent.
   void StartSound();
 
+  // Screenshots of a single screen: fill it with much content rather than a little.
+  bool muchContent = false;
   // Extra drawing a screenshot of a single screen asks for, over the main menu.
   std::function<void(FrontEnd&)> overlay;
 

@@ -20,8 +20,13 @@ void DrawNewItemsStrip(FrontEnd& front, inventory::InventoryBehaviour& inv, ImVe
               "New items");
   const float cardW = 66, gap = 6;
   float x = min.x + 14;
+  auto& layout = front.painter.layout;
+  layout.PushPanel("new items", min, max);
+  layout.BeginList("new items", inv.NewItemsContent.Count());
   for (const auto& p : inv.NewItemsContent) {
     const ImVec2 a{x, min.y + 34}, b{x + cardW, max.y - 8};
+    layout.Add(LayoutItem::Kind::Tile, p->itemName.text, a, b);
+    layout.PushPanel("new item card", a, {b.x, b.y - (b.y - a.y) * kPreviewBar});
     platform::ui::Image frame = p->itemRarity;
     frame.preserveAspect = false;
     front.painter.Image(dl, frame, a, b);
@@ -31,28 +36,33 @@ void DrawNewItemsStrip(FrontEnd& front, inventory::InventoryBehaviour& inv, ImVe
     dl->PushClipRect(a, b, true);
     front.painter.Text(dl, name, {a.x + 1, b.y - 20}, {b.x + 200, b.y}, front.window.small);
     dl->PopClipRect();
+    layout.PopPanel();
     x += cardW + gap;
   }
+  layout.EndList();
   ButtonAt(front, inv.newprevPage, {max.x - 210, min.y + 6}, {36, 26}, "newprev");
   ButtonAt(front, inv.newnextPage, {max.x - 170, min.y + 6}, {36, 26}, "newnext");
   ButtonAt(front, inv.acceptButton, {max.x - 124, min.y + 6}, {110, 26}, "accept");
+  layout.PopPanel();
 }
 
 void DrawFilterMenu(FrontEnd& front, inventory::InventoryBehaviour& inv, ImVec2 at) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   Painter::Panel(dl, at, Add(at, {300, 372}), kCardLight, 12);
+  front.painter.layout.PushPanel("filters", at, Add(at, {300, 372}));
   dl->AddText(front.window.small, front.window.small->FontSize, Add(at, {12, 8}), Painter::Color(kMuted),
               "Types");
   dl->AddText(front.window.small, front.window.small->FontSize, Add(at, {156, 8}), Painter::Color(kMuted),
               "Rarities");
   for (size_t i = 0; i < inv.typeToggles.size(); ++i)
-    ToggleAt(inv.typeToggles[i], Add(at, {10, 28 + 25.0f * i}), ("type" + std::to_string(i)).c_str());
+    ToggleAt(front, inv.typeToggles[i], Add(at, {10, 28 + 25.0f * i}), ("type" + std::to_string(i)).c_str());
   for (size_t i = 0; i < inv.rarityToggles.size(); ++i)
-    ToggleAt(inv.rarityToggles[i], Add(at, {154, 28 + 25.0f * i}), ("rarity" + std::to_string(i)).c_str());
+    ToggleAt(front, inv.rarityToggles[i], Add(at, {154, 28 + 25.0f * i}), ("rarity" + std::to_string(i)).c_str());
   dl->AddText(front.window.small, front.window.small->FontSize, Add(at, {12, 240}), Painter::Color(kMuted),
               "Sort and show (applied when closed)");
   for (size_t i = 0; i < inv.sortingToggles.size(); ++i)
-    ToggleAt(inv.sortingToggles[i], Add(at, {10, 258 + 22.0f * i}), ("sort" + std::to_string(i)).c_str());
+    ToggleAt(front, inv.sortingToggles[i], Add(at, {10, 258 + 22.0f * i}), ("sort" + std::to_string(i)).c_str());
+  front.painter.layout.PopPanel();
 }
 
 }  // namespace
@@ -86,6 +96,7 @@ void DrawInventory(FrontEnd& front, ImVec2 min, ImVec2 max) {
   const float tileW = (max.x - rMin.x - gap * (cols - 1)) / cols;
   const float tileH = std::min(tileW * 0.95f, (max.y - pager - top - gap * (rows - 1)) / rows);
   bool tileHovered = false;
+  front.painter.layout.BeginList("inventory", inv.InventoryContent.Count());
   for (size_t k = 0; k < inv.InventoryContent.Count(); ++k) {
     auto& tile = inv.InventoryContent[k];
     const ImVec2 a{rMin.x + static_cast<float>(k % cols) * (tileW + gap),
@@ -97,6 +108,7 @@ void DrawInventory(FrontEnd& front, ImVec2 min, ImVec2 max) {
     tileHovered = tileHovered || ImGui::IsItemHovered();
     ImGui::PopID();
   }
+  front.painter.layout.EndList();
   if (inv.InventoryContent.Empty()) {
     dl->AddText(front.window.regular, front.window.regular->FontSize, {rMin.x, top + 10},
                 Painter::Color(kMuted), "Nothing here. Open a container, visit the Shop or the Market.");

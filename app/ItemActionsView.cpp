@@ -31,6 +31,8 @@ void DrawItemActions(FrontEnd& front) {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   Painter::Panel(dl, o, Add(o, box), kCard, 16);
+  auto& layout = front.painter.layout;
+  layout.PushPanel("item actions", o, Add(o, box));
   dl->AddText(front.window.large, front.window.large->FontSize, Add(o, {24, 18}), Painter::Color(kWhite),
               a.purposeText.text.c_str());
   dl->AddText(front.window.regular, front.window.regular->FontSize, Add(o, {box.x - 260, 28}),
@@ -68,7 +70,7 @@ void DrawItemActions(FrontEnd& front) {
                 "Your price in dollars");
     y += 20;
     std::string price;  // the widget holds the text; this only carries a frame's typing
-    InputAt(a.PriceInput, price, {controlsX, y}, controlsW, "price");
+    InputAt(front, a.PriceInput, price, {controlsX, y}, controlsW, "price");
     y += 42;
     ButtonAt(front, a.sellButton, {controlsX, y}, {controlsW, 46}, "sell");
     y += 60;
@@ -77,6 +79,7 @@ void DrawItemActions(FrontEnd& front) {
     const float pic = 110, gap = 10;
     const int perRow = std::max(1, static_cast<int>((box.x - 48 + gap) / (pic + gap)));
     int i = 0;
+    layout.BeginList("stickers", a.StickerDisplay.Count());
     for (auto& choice : a.StickerDisplay) {
       const ImVec2 at{c.x + static_cast<float>(i % perRow) * (pic + gap),
                       c.y + static_cast<float>(i / perRow) * (pic + gap)};
@@ -87,9 +90,11 @@ void DrawItemActions(FrontEnd& front) {
       ImGui::SetCursorScreenPos(at);
       ImGui::PushID(i);
       if (ImGui::InvisibleButton("##sticker", {pic, pic})) choice->OnClick();
+      layout.AddLastItem(LayoutItem::Kind::Tile, "sticker " + std::to_string(i));
       ImGui::PopID();
       ++i;
     }
+    layout.EndList();
     y = c.y + std::ceil(static_cast<float>(std::max(i, 1)) / perRow) * (pic + gap) + 6;
     Line(front, dl, a.StickerText, {c.x, y}, box.x - 48, front.window.bold, kWhite);
     y += 34;
@@ -99,7 +104,7 @@ void DrawItemActions(FrontEnd& front) {
   }
   if (a.RenamePanel.visible) {
     std::string name;
-    InputAt(a.RenameInput, name, {controlsX, y}, controlsW, "rename");
+    InputAt(front, a.RenameInput, name, {controlsX, y}, controlsW, "rename");
     if (a.RenameInput.visible) y += 44;
     ButtonAt(front, a.renameButton, {controlsX, y}, {controlsW, 46}, "renameok");
     y += 60;
@@ -111,6 +116,7 @@ void DrawItemActions(FrontEnd& front) {
   const float rx = a.StickerPanel.visible ? c.x : controlsX;
   Line(front, dl, a.ReminderText, {rx, y}, o.x + box.x - 24 - rx, front.window.regular, kMuted);
   ButtonAt(front, a.closeButton, Add(o, {box.x - 144, box.y - 58}), {120, 40}, "close");
+  layout.PopPanel();
   ImGui::End();
 }
 

@@ -20,6 +20,8 @@ ImVec2 Add(ImVec2 a, ImVec2 b) { return {a.x + b.x, a.y + b.y}; }
 void DrawItemTile(FrontEnd& front, ImDrawList* dl, const inventory::ItemBehaviour& tile, ImVec2 min,
                   ImVec2 max, float opacity) {
   auto& painter = front.painter;
+  painter.layout.Add(LayoutItem::Kind::Tile, tile.objectName, min, max);
+  painter.layout.PushPanel(tile.objectName, min, {max.x, max.y - (max.y - min.y) * kRarityBar});
   dl->PushClipRect(min, max, true);  // a turned wear overlay stays inside its tile
   platform::ui::Image bg = tile.itemRarity;
   bg.preserveAspect = false;
@@ -50,6 +52,7 @@ void DrawItemTile(FrontEnd& front, ImDrawList* dl, const inventory::ItemBehaviou
   painter.Text(dl, tile.itemName, {min.x + 3, max.y - 38}, {max.x - 3, max.y - 2}, front.window.small,
                opacity);
   dl->PopClipRect();
+  painter.layout.PopPanel();
 }
 
 bool ButtonAt(FrontEnd& front, const platform::ui::Button& b, ImVec2 at, ImVec2 size, const char* id) {
@@ -58,15 +61,16 @@ bool ButtonAt(FrontEnd& front, const platform::ui::Button& b, ImVec2 at, ImVec2 
   return front.painter.Button(b, size, id);
 }
 
-void ToggleAt(platform::ui::Toggle& t, ImVec2 at, const char* id) {
+void ToggleAt(FrontEnd& front, platform::ui::Toggle& t, ImVec2 at, const char* id) {
   ImGui::SetCursorScreenPos(at);
   bool on = t.IsOn();
   ImGui::BeginDisabled(!t.interactable);
   if (ImGui::Checkbox((t.label + "##" + id).c_str(), &on)) t.SetIsOn(on);
+  front.painter.layout.AddLastItem(LayoutItem::Kind::Field, t.label);
   ImGui::EndDisabled();
 }
 
-void InputAt(platform::ui::TextInput& input, std::string& buffer, ImVec2 at, float width, const char* id) {
+void InputAt(FrontEnd& front, platform::ui::TextInput& input, std::string& buffer, ImVec2 at, float width, const char* id) {
   if (!input.visible) return;
   ImGui::SetCursorScreenPos(at);
   ImGui::SetNextItemWidth(width);
@@ -74,6 +78,7 @@ void InputAt(platform::ui::TextInput& input, std::string& buffer, ImVec2 at, flo
   const ImGuiInputTextFlags flags = input.numeric ? ImGuiInputTextFlags_CharsScientific : 0;
   if (ImGui::InputTextWithHint((std::string("##") + id).c_str(), input.placeholder.c_str(), &buffer, flags))
     input.SetText(buffer);
+  front.painter.layout.AddLastItem(LayoutItem::Kind::Field, id);
 }
 
 ImDrawList* BeginOverlay(const char* id, float dim) {

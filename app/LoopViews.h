@@ -23,7 +23,9 @@ std::vector<ScreenShot> LoopScreenShots();
 std::vector<ScreenShot> WithLoopScreenShots(std::vector<ScreenShot> shots);
 // A profile with a varied inventory: weapons in several wears, StatTrak and souvenir items, a knife,
 // stickers, cases with their keys, a name tag, a capsule, and a few items still new.
-void MakeLoopDemoProfile(game::Game& game);
+// With `much`: sixty stickers, every keyed case, the largest capsule, long name tags, and long
+// names listed on the market by the player.
+void MakeLoopDemoProfile(game::Game& game, bool much = false);
 
 namespace views {
 
@@ -36,9 +38,9 @@ void DrawItemTile(FrontEnd& front, ImDrawList* dl, const inventory::ItemBehaviou
 // A button of a widget at a place; returns whether it was clicked (the widget's action ran).
 bool ButtonAt(FrontEnd& front, const platform::ui::Button& b, ImVec2 at, ImVec2 size, const char* id);
 // A toggle drawn as a check box; a change goes through SetIsOn, so listeners hear it.
-void ToggleAt(platform::ui::Toggle& t, ImVec2 at, const char* id);
+void ToggleAt(FrontEnd& front, platform::ui::Toggle& t, ImVec2 at, const char* id);
 // A text input bound to a widget; typing goes through SetText.
-void InputAt(platform::ui::TextInput& input, std::string& buffer, ImVec2 at, float width, const char* id);
+void InputAt(FrontEnd& front, platform::ui::TextInput& input, std::string& buffer, ImVec2 at, float width, const char* id);
 // A full-screen window for an overlay, dimmed behind; end it with ImGui::End().
 ImDrawList* BeginOverlay(const char* id, float dim);
 

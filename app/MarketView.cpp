@@ -11,6 +11,9 @@ bool HasOutline(const market::ItemLotBehaviour& t) {
 }
 
 void DrawGroupTile(FrontEnd& front, ImDrawList* dl, market::ItemLotBehaviour& t, ImVec2 a, ImVec2 b) {
+  auto& layout = front.painter.layout;
+  layout.Add(LayoutItem::Kind::Tile, t.ItemName.text, a, b);
+  layout.PushPanel(t.ItemName.text, a, b);
   Painter::Panel(dl, a, b, kCardLight, 10);
   if (HasOutline(t)) dl->AddRect(a, b, Painter::Color(t.ItemPlace.color), 10, 0, 3);
   front.painter.Image(dl, t.ItemImage, Add(a, {14, 10}), {b.x - 14, b.y - 62});
@@ -23,12 +26,16 @@ void DrawGroupTile(FrontEnd& front, ImDrawList* dl, market::ItemLotBehaviour& t,
   const ImVec2 qs = front.window.small->CalcTextSizeA(front.window.small->FontSize, 1e9f, 0, qty.c_str());
   dl->AddText(front.window.small, front.window.small->FontSize, {b.x - 10 - qs.x, b.y - 24},
               Painter::Color(kMuted), qty.c_str());
+  layout.PopPanel();
 }
 
 // A single lot: picture, name, seller, and its buy (or cancel) and inspect buttons. True when the
 // tile was bought and is gone.
 bool DrawLotTile(FrontEnd& front, ImDrawList* dl, market::ItemLotBehaviour& t, ImVec2 a, ImVec2 b,
                  const std::string& id) {
+  auto& layout = front.painter.layout;
+  layout.Add(LayoutItem::Kind::Tile, t.ItemName.text, a, b);
+  layout.PushPanel(t.ItemName.text, a, b);
   Painter::Panel(dl, a, b, kCardLight, 10);
   if (HasOutline(t)) dl->AddRect(a, b, Painter::Color(t.ItemPlace.color), 10, 0, 2);
   const ImVec2 picMin = Add(a, {8, 8}), picMax{a.x + 110, b.y - 8};
@@ -47,7 +54,10 @@ bool DrawLotTile(FrontEnd& front, ImDrawList* dl, market::ItemLotBehaviour& t, I
               t.SellerName.text.c_str());
   dl->PopClipRect();
   ButtonAt(front, t.InspectButton, {a.x + 118, b.y - 36}, {76, 28}, (id + "insp").c_str());
-  return ButtonAt(front, t.BuyingButton, {a.x + 200, b.y - 36}, {b.x - a.x - 206, 28}, (id + "buy").c_str());
+  const bool bought =
+      ButtonAt(front, t.BuyingButton, {a.x + 200, b.y - 36}, {b.x - a.x - 206, 28}, (id + "buy").c_str());
+  layout.PopPanel();
+  return bought;
 }
 
 void DrawChart(FrontEnd& front, ImDrawList* dl, const platform::LineChart& chart, ImVec2 a, ImVec2 b) {
@@ -98,11 +108,13 @@ void DrawListing(FrontEnd& front, market::MarketplaceBehaviour& m, ImVec2 min, I
   ImDrawList* cl = ImGui::GetWindowDrawList();
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const size_t count = m.listingContent.Count();
+  front.painter.layout.BeginList("listing", count);
   for (size_t k = 0; k < count; ++k) {
     const ImVec2 a{origin.x + static_cast<float>(k % cols) * (w + gap),
                    origin.y + static_cast<float>(k / cols) * (h + gap)};
     if (DrawLotTile(front, cl, m.listingContent[k], a, Add(a, {w, h}), "lot" + std::to_string(k))) break;
   }
+  front.painter.layout.EndList();
   ImGui::SetCursorScreenPos(origin);
   ImGui::Dummy({1, static_cast<float>((count + cols - 1) / cols) * (h + gap)});
   ImGui::EndChild();
@@ -126,6 +138,7 @@ void DrawOwnListings(FrontEnd& front, market::MarketplaceBehaviour& m) {
               m.PlayerListingsText.text.c_str());
   ButtonAt(front, m.playerListingsButton, {o.x + box.x - 110, o.y + 8}, {92, 30}, "closeown");
   float y = o.y + 50;
+  front.painter.layout.BeginList("own listings", m.PlayerListingsContent.Count());
   for (size_t k = 0; k < m.PlayerListingsContent.Count(); ++k) {
     if (y + 100 > o.y + box.y) break;
     if (DrawLotTile(front, dl, m.PlayerListingsContent[k], {o.x + 14, y}, {o.x + box.x - 14, y + 96},
@@ -133,6 +146,7 @@ void DrawOwnListings(FrontEnd& front, market::MarketplaceBehaviour& m) {
       break;
     y += 106;
   }
+  front.painter.layout.EndList();
   ImGui::End();
 }
 
@@ -152,25 +166,25 @@ void DrawMarketplace(FrontEnd& front, ImVec2 min, ImVec2 max) {
                          side - 96);
   ButtonAt(front, m.playerListingsButton, Add(min, {16, 88}), {side - 32, 32}, "mylistings");
   std::string search;
-  InputAt(m.nameSort, search, Add(min, {16, 132}), side - 32, "search");
+  InputAt(front, m.nameSort, search, Add(min, {16, 132}), side - 32, "search");
   float y = min.y + 172;
   dl->AddText(front.window.small, front.window.small->FontSize, {min.x + 16, y}, Painter::Color(kMuted),
               "Rarity");
   y += 18;
   for (size_t i = 0; i < m.rarityToggles.size(); ++i, y += 23)
-    ToggleAt(m.rarityToggles[i], {min.x + 14, y}, ("mr" + std::to_string(i)).c_str());
+    ToggleAt(front, m.rarityToggles[i], {min.x + 14, y}, ("mr" + std::to_string(i)).c_str());
   y += 6;
   dl->AddText(front.window.small, front.window.small->FontSize, {min.x + 16, y}, Painter::Color(kMuted),
               "Type");
   y += 18;
   for (size_t i = 0; i < m.typeToggles.size(); ++i, y += 23)
-    ToggleAt(m.typeToggles[i], {min.x + 14, y}, ("mt" + std::to_string(i)).c_str());
+    ToggleAt(front, m.typeToggles[i], {min.x + 14, y}, ("mt" + std::to_string(i)).c_str());
   y += 6;
   dl->AddText(front.window.small, front.window.small->FontSize, {min.x + 16, y}, Painter::Color(kMuted),
               "Sort and show");
   y += 18;
   for (size_t i = 0; i < m.sortToggles.size(); ++i, y += 23)
-    ToggleAt(m.sortToggles[i], {min.x + 14, y}, ("ms" + std::to_string(i)).c_str());
+    ToggleAt(front, m.sortToggles[i], {min.x + 14, y}, ("ms" + std::to_string(i)).c_str());
 
   const ImVec2 rMin{min.x + side + 18, min.y};
   if (m.ListingInspectionPanel.visible) {
@@ -180,6 +194,7 @@ void DrawMarketplace(FrontEnd& front, ImVec2 min, ImVec2 max) {
     const int cols = 5, rows = 4;
     const float w = (max.x - rMin.x - gap * (cols - 1)) / cols;
     const float h = (max.y - 44 - rMin.y - gap * (rows - 1)) / rows;
+    front.painter.layout.BeginList("market", m.lotsContent.Count());
     for (size_t k = 0; k < m.lotsContent.Count(); ++k) {
       auto& tile = m.lotsContent[k];
       const ImVec2 a{rMin.x + static_cast<float>(k % cols) * (w + gap),
@@ -194,6 +209,7 @@ void DrawMarketplace(FrontEnd& front, ImVec2 min, ImVec2 max) {
         break;
       }
     }
+    front.painter.layout.EndList();
     if (m.lotsContent.Empty())
       dl->AddText(front.window.regular, front.window.regular->FontSize, Add(rMin, {4, 8}),
                   Painter::Color(kMuted), "No lots match these filters.");

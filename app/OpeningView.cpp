@@ -30,12 +30,14 @@ void DrawOpeningMenu(FrontEnd& front) {
     const float tile = 150, gap = 10;
     const int perRow = std::max(1, static_cast<int>((size.x - 460 - 30 + gap) / (tile + gap)));
     int i = 0;
+    front.painter.layout.BeginList("contents", m.ContentTiles.Count());
     for (const auto& t : m.ContentTiles) {
       const ImVec2 a{460 + static_cast<float>(i % perRow) * (tile + gap) + t->root.position.x,
                      112 + static_cast<float>(i / perRow) * (tile + gap) - t->root.position.y};
       DrawItemTile(front, dl, t->tile, a, Add(a, {tile, tile}), inspection * t->root.opacity);
       ++i;
     }
+    front.painter.layout.EndList();
   }
 
   // The roll: the strip under a fixed marker, clipped to its window.
@@ -49,12 +51,16 @@ void DrawOpeningMenu(FrontEnd& front) {
     Painter::Panel(dl, {win.x - 8, win.y - 8}, {win.x + w + 8, win.y + h + 8},
                    platform::Color{0.08f, 0.08f, 0.11f, roll}, 12);
     dl->PushClipRect(win, {win.x + w, win.y + h}, true);
+    // A strip moving under its window, not a layout: its tiles leave the window by design.
+    const bool recording = front.painter.layout.enabled;
+    front.painter.layout.enabled = false;
     for (size_t i = 0; i < m.ObjectsInCaseContent.Count(); ++i) {
       const float left = win.x + (m.rollStrip.position.x + static_cast<float>(i) * g.tilePitch) * k;
       if (left > win.x + w || left + g.tileWidth * k < win.x) continue;
       DrawItemTile(front, dl, m.ObjectsInCaseContent[i].tile, {left, win.y},
                    {left + g.tileWidth * k, win.y + h}, roll);
     }
+    front.painter.layout.enabled = recording;
     dl->PopClipRect();
     const float mx = win.x + g.markerOffset * k;
     dl->AddLine({mx, win.y - 18}, {mx, win.y + h + 18}, Painter::Color(kGold, roll), 4);
@@ -76,6 +82,7 @@ void DrawPackageOpener(FrontEnd& front) {
   const ImVec2 box{520, 470};
   const ImVec2 o{(size.x - box.x) / 2, (size.y - box.y) / 2};
   Painter::Panel(dl, o, Add(o, box), kCard, 16);
+  front.painter.layout.PushPanel("package", o, Add(o, box));
   const ImVec2 ts =
       front.window.large->CalcTextSizeA(front.window.large->FontSize, 1e9f, 0, p.title.text.c_str());
   dl->AddText(front.window.large, front.window.large->FontSize, {o.x + (box.x - ts.x) / 2, o.y + 20},
@@ -92,6 +99,7 @@ void DrawPackageOpener(FrontEnd& front) {
                            box.x - 60);
   ButtonAt(front, p.OpenButton, Add(o, {30, box.y - 70}), {220, 48}, "openpackage");
   ButtonAt(front, p.CloseButton, Add(o, {box.x - 170, box.y - 70}), {140, 48}, "closepackage");
+  front.painter.layout.PopPanel();
   ImGui::End();
 }
 

@@ -21,11 +21,16 @@ void DrawShop(FrontEnd& front, ImVec2 min, ImVec2 max) {
   const float cardW = 270, cardH = 290, gap = 18;
   const int perRow = std::max(1, static_cast<int>((max.x - min.x - 48 + gap) / (cardW + gap)));
   int i = 0;
+  auto& layout = front.painter.layout;
+  layout.PushPanel("shop", min, max);
+  layout.BeginList("shop", shop.ShopContent.Count());
   for (auto& tile : shop.ShopContent) {
     const ImVec2 a{min.x + 24 + static_cast<float>(i % perRow) * (cardW + gap),
                    min.y + 76 + static_cast<float>(i / perRow) * (cardH + gap)};
     if (a.y + cardH > max.y) break;
     const ImVec2 b = Add(a, {cardW, cardH});
+    layout.Add(LayoutItem::Kind::Tile, tile->itemName.text, a, b);
+    layout.PushPanel(tile->itemName.text, a, b);
     Painter::Panel(dl, a, b, tile->isLimited ? platform::Color{0.26f, 0.2f, 0.1f, 1} : kCardLight, 12);
     if (tile->isLimited) {
       dl->AddRect(a, b, Painter::Color(kGold), 12, 0, 2);
@@ -47,8 +52,11 @@ void DrawShop(FrontEnd& front, ImVec2 min, ImVec2 max) {
     }
     ButtonAt(front, tile->BuyButton, {a.x + 16, b.y - 48}, {cardW - 32, 36},
              ("shop" + std::to_string(i)).c_str());
+    layout.PopPanel();
     ++i;
   }
+  layout.EndList();
+  layout.PopPanel();
 }
 
 }  // namespace app::views

@@ -57,7 +57,8 @@ bool Window::LoadFonts(std::string& error) {
   bold = io.Fonts->AddFontFromFileTTF(sansBold.c_str(), 17, nullptr, ranges.Data);
   large = io.Fonts->AddFontFromFileTTF(sansBold.c_str(), 30, nullptr, ranges.Data);
   small = io.Fonts->AddFontFromFileTTF(sans.c_str(), 14, nullptr, ranges.Data);
-  if (!regular || !bold || !large || !small) {
+  smallBold = io.Fonts->AddFontFromFileTTF(sansBold.c_str(), 14, nullptr, ranges.Data);
+  if (!regular || !bold || !large || !small || !smallBold) {
     error = "cannot load the DejaVu fonts from " + std::string(kFontDir) + " (install fonts-dejavu-core)";
     return false;
   }

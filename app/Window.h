@@ -38,6 +38,7 @@ class Window {
   ImFont* bold = nullptr;
   ImFont* large = nullptr;
   ImFont* small = nullptr;
+  ImFont* smallBold = nullptr;
 
  private:
   bool LoadFonts(std::string& error);
