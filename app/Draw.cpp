@@ -249,11 +249,30 @@ void Painter::Text(ImDrawList* dl, const platform::ui::Text& t, ImVec2 min, ImVe
   layout.AddText(t.text, min, max, {inkMin.x, inkMin.y - t.position.y}, {inkMax.x, inkMax.y - t.position.y});
 }
 
-bool Painter::Button(const platform::ui::Button& b, ImVec2 size, const char* id) const {
+namespace {
+
+// The chosen tab of a switcher: one colour, hovered or pressed.
+void PushSelected(bool selected) {
+  if (!selected) return;
+  const ImVec4 gold{0.85f, 0.6f, 0.15f, 1};
+  ImGui::PushStyleColor(ImGuiCol_Button, gold);
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, gold);
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, gold);
+}
+
+void PopSelected(bool selected) {
+  if (selected) ImGui::PopStyleColor(3);
+}
+
+}  // namespace
+
+bool Painter::Button(const platform::ui::Button& b, ImVec2 size, const char* id, bool selected) const {
   if (!b.visible) return false;
   ImGui::BeginDisabled(!b.interactable);
   const std::string label = b.label + "##" + (id ? id : b.name.c_str());
+  PushSelected(selected);
   const bool clicked = ImGui::Button(label.c_str(), size);
+  PopSelected(selected);
   layout.AddLastItem(LayoutItem::Kind::Button, b.label);
   ImGui::EndDisabled();
   if (clicked) b.Click();
@@ -261,9 +280,9 @@ bool Painter::Button(const platform::ui::Button& b, ImVec2 size, const char* id)
 }
 
 bool Painter::Button(const std::string& label, ImVec2 size, const char* id, bool selected) const {
-  if (selected) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.85f, 0.6f, 0.15f, 1));
+  PushSelected(selected);
   const bool clicked = ImGui::Button((label + "##" + id).c_str(), size);
-  if (selected) ImGui::PopStyleColor();
+  PopSelected(selected);
   layout.AddLastItem(LayoutItem::Kind::Button, label);
   return clicked;
 }
@@ -317,6 +336,8 @@ LayoutItem LayoutRecorder::Make(LayoutItem::Kind kind, std::string label, ImVec2
   item.max = max;
   item.list = list_;
   const ImGuiWindow* w = ImGui::GetCurrentContext() ? ImGui::GetCurrentWindowRead() : nullptr;
+  if (w && w->IsFallbackWindow) w = nullptr;  // drawn over everything, outside any window
+  item.layer = "foreground";
   if (w) {
     item.layer = w->RootWindow ? w->RootWindow->Name : w->Name;
     item.scrolls = (w->Flags & ImGuiWindowFlags_ChildWindow) != 0;

@@ -91,7 +91,7 @@ struct Painter {
   // fit the box ends in an ellipsis.
   void Text(ImDrawList* dl, const platform::ui::Text& t, ImVec2 min, ImVec2 max, ImFont* font, float opacity = 1) const;
   // A button of the widget; clicks call it. `id` keeps equal labels apart.
-  bool Button(const platform::ui::Button& b, ImVec2 size, const char* id = nullptr) const;
+  bool Button(const platform::ui::Button& b, ImVec2 size, const char* id = nullptr, bool selected = false) const;
   // A button of the views' own (menu tabs and the like); `selected` draws it as the chosen one.
   bool Button(const std::string& label, ImVec2 size, const char* id, bool selected = false) const;
   // A filled, rounded panel.

@@ -59,6 +59,8 @@ class FrontEnd {
   void DrawServices();
   void DrawPlaceholder(ImVec2 min, ImVec2 max, const std::string& title, const std::string& line);
   void Backdrop(float alpha);
+  // Escape closes what is on top: the settings (unsaved), the inspection, a dialog, a menu.
+  void HandleEscape();
   std::string nicknameBuffer_;
 };
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "app/LoopViews.h"
 
@@ -27,16 +28,15 @@ void DrawOpeningMenu(FrontEnd& front) {
     front.painter.RichText(dl, m.ReminderText.text, r, kGold, front.window.bold, inspection, 380);
     dl->AddText(front.window.bold, front.window.bold->FontSize, {460, 84}, Painter::Color(kMuted, inspection),
                 "Contains one of these:");
-    const float tile = 150, gap = 10;
-    const int perRow = std::max(1, static_cast<int>((size.x - 460 - 30 + gap) / (tile + gap)));
-    int i = 0;
+    // What is inside scrolls above the buttons when it has more rows than fit.
     front.painter.layout.BeginList("contents", m.ContentTiles.Count());
-    for (const auto& t : m.ContentTiles) {
-      const ImVec2 a{460 + static_cast<float>(i % perRow) * (tile + gap) + t->root.position.x,
-                     112 + static_cast<float>(i / perRow) * (tile + gap) - t->root.position.y};
-      DrawItemTile(front, dl, t->tile, a, Add(a, {tile, tile}), inspection * t->root.opacity);
-      ++i;
-    }
+    ScrollGrid(front, "##contents", {460, 112}, {size.x - 30, size.y - 110}, m.ContentTiles.Count(), {150, 150}, 10,
+               [&](ImDrawList* gl, size_t k, ImVec2 a, ImVec2 b) {
+                 const auto& t = m.ContentTiles[k];
+                 const ImVec2 d{t.root.position.x, -t.root.position.y};
+                 DrawItemTile(front, gl, t.tile, Add(a, d), Add(b, d), inspection * t.root.opacity);
+                 return false;
+               });
     front.painter.layout.EndList();
   }
 
@@ -54,11 +54,15 @@ void DrawOpeningMenu(FrontEnd& front) {
     // A strip moving under its window, not a layout: its tiles leave the window by design.
     const bool recording = front.painter.layout.enabled;
     front.painter.layout.enabled = false;
-    for (size_t i = 0; i < m.ObjectsInCaseContent.Count(); ++i) {
+    // The strip runs on past its last tile with the first ones again, so that it never ends in
+    // view; and every tile is drawn alike (no wear on any), so nothing tells the winner apart.
+    const size_t count = m.ObjectsInCaseContent.Count();
+    const size_t shown = count == 0 ? 0 : count + static_cast<size_t>(std::ceil(g.viewWidth / g.tilePitch)) + 1;
+    for (size_t i = 0; i < shown; ++i) {
       const float left = win.x + (m.rollStrip.position.x + static_cast<float>(i) * g.tilePitch) * k;
       if (left > win.x + w || left + g.tileWidth * k < win.x) continue;
-      DrawItemTile(front, dl, m.ObjectsInCaseContent[i].tile, {left, win.y},
-                   {left + g.tileWidth * k, win.y + h}, roll);
+      DrawItemTile(front, dl, m.ObjectsInCaseContent[i % count].tile, {left, win.y},
+                   {left + g.tileWidth * k, win.y + h}, roll, false);
     }
     front.painter.layout.enabled = recording;
     dl->PopClipRect();

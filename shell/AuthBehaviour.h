@@ -41,6 +41,8 @@ class AuthBehaviour {
   void ChangeSettings();
   void Submit();
   void ChangeVolume();
+  // Leaves the settings without saving: the nickname and avatar stay, the volume goes back.
+  void Cancel();
 
   static constexpr platform::Color kUnselected{0, 0, 0, 1};
   static constexpr platform::Color kSelected{0, 1, 0, 1};
@@ -54,6 +56,7 @@ class AuthBehaviour {
   platform::ui::Slider volumeSlider;
   platform::ui::Text volumeText;
   platform::ui::Button submitButton;
+  platform::ui::Button cancelButton;  // settings only
   platform::ui::ScrollList<PlayerAvatarBehaviour> avatarList;
   int selectedAvatar = 0;
   bool changingSettings = false;
@@ -69,6 +72,7 @@ class AuthBehaviour {
   PlayerDirectory& directory_;
   platform::AudioPlayer& audio_;
   bool built_ = false;
+  float shownVolume_ = 0;
 };
 
 // The first-launch warning.

@@ -30,7 +30,7 @@ TEST_P(ScreenLayout, WidgetsStayInsideAndApart) {
   ASSERT_TRUE(w.opened) << w.failure;
   shot->open(*w.front);
   w.front->painter.layout.enabled = true;
-  w.Frames(60);
+  w.Frames(150);  // long enough for tiles to settle after appearing
   const auto& items = w.front->painter.layout.Items();
   EXPECT_FALSE(items.empty()) << "the screen reported nothing it drew";
   std::string all;
