@@ -66,6 +66,7 @@ bool Window::LoadFonts(std::string& error) {
 }
 
 bool Window::Open(const Options& options, std::string& error) {
+  offscreen_ = options.offscreen;
   if (options.offscreen) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -128,6 +129,13 @@ bool Window::PollEvents() {
 void Window::BeginFrame() {
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  if (offscreen_) {
+    // An offscreen window never has the mouse's focus, so the backend sees no mouse; a test that
+    // moves SDL's mouse (a warp) and pushes its button events is then heard all the same.
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    ImGui::GetIO().MousePos = {static_cast<float>(x), static_cast<float>(y)};
+  }
   ImGui::NewFrame();
 }
 

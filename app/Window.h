@@ -34,6 +34,7 @@ class Window {
   bool ScreenshotTaken() const { return screenshotTaken_; }
 
   SDL_Renderer* Renderer() const { return renderer_; }
+  SDL_Window* Handle() const { return window_; }
   ImFont* regular = nullptr;
   ImFont* bold = nullptr;
   ImFont* large = nullptr;
@@ -46,6 +47,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool imgui_ = false;
+  bool offscreen_ = false;
   std::filesystem::path screenshotFile_;
   std::string screenshotError_;
   bool screenshotTaken_ = false;

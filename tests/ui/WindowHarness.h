@@ -77,16 +77,14 @@ struct WindowGame {
     }
   }
 
-  // The mouse moved to a point and clicked there, over a few frames, as SDL reports it.
+  // The mouse moved to a point and clicked there, over a few frames, as SDL reports it. (The
+  // backend reads where the mouse is from SDL's own state, which a warp sets; the press is an event.)
   void Click(ImVec2 at) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = static_cast<int>(at.x);
-    e.motion.y = static_cast<int>(at.y);
-    SDL_PushEvent(&e);
+    SDL_WarpMouseInWindow(window.Handle(), static_cast<int>(at.x), static_cast<int>(at.y));
     Frames(1);
-    e = {};
+    SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(window.Handle());
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = SDL_PRESSED;
     e.button.clicks = 1;
@@ -100,15 +98,18 @@ struct WindowGame {
     Frames(2);
   }
 
-  // Text typed on the keyboard, one character event each, as SDL delivers it.
+  // Text typed on the keyboard, one event per character (its UTF-8 bytes), as SDL delivers it.
   void Type(const std::string& text) {
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size();) {
+      size_t n = 1;
+      while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
       SDL_Event e{};
       e.type = SDL_TEXTINPUT;
-      e.text.text[0] = c;
-      e.text.text[1] = 0;
+      text.copy(e.text.text, n, i);
+      e.text.text[n] = 0;
       SDL_PushEvent(&e);
       Frames(1);
+      i += n;
     }
   }
 
