@@ -346,6 +346,7 @@ LayoutItem LayoutRecorder::Make(LayoutItem::Kind kind, std::string label, ImVec2
     item.panelMin = panels_.back().min;
     item.panelMax = panels_.back().max;
     item.scrolls = item.scrolls || panels_.back().scrolls;
+    item.clipped = panels_.back().clipped;
   } else if (w) {
     item.panelMin = w->Pos;
     item.panelMax = {w->Pos.x + w->Size.x, w->Pos.y + w->Size.y};
@@ -372,10 +373,16 @@ void LayoutRecorder::AddText(std::string label, ImVec2 boxMin, ImVec2 boxMax, Im
   items_.push_back(std::move(item));
 }
 
-void LayoutRecorder::PushPanel(std::string label, ImVec2 min, ImVec2 max, bool scrolls) {
+void LayoutRecorder::PushPanel(std::string label, ImVec2 min, ImVec2 max, bool scrolls, bool clipped) {
   if (!enabled) return;
   Add(LayoutItem::Kind::Panel, label, min, max);
-  panels_.push_back({std::move(label), min, max, scrolls || (!panels_.empty() && panels_.back().scrolls)});
+  const bool outer = !panels_.empty();
+  panels_.push_back({std::move(label), min, max, scrolls || (outer && panels_.back().scrolls),
+                     clipped || (outer && panels_.back().clipped)});
+}
+
+void LayoutRecorder::MarkWear(size_t index) {
+  if (enabled && index < items_.size() && items_[index].kind == LayoutItem::Kind::Tile) items_[index].wear = true;
 }
 
 void LayoutRecorder::PopPanel() {
@@ -393,6 +400,7 @@ void LayoutRecorder::EndList() { list_.clear(); }
 std::vector<std::string> LayoutRecorder::Faults(ImVec2 window) const {
   std::vector<std::string> faults;
   for (const auto& i : items_) {
+    if (i.clipped) continue;
     const bool text = i.kind == LayoutItem::Kind::Text;
     if (text && !Inside(i.inkMin, i.inkMax, i.min, i.max, false))
       faults.push_back(Name(i) + " runs past its box: " + Rect(i.inkMin, i.inkMax) + " in " + Rect(i.min, i.max));
@@ -405,10 +413,10 @@ std::vector<std::string> LayoutRecorder::Faults(ImVec2 window) const {
   // Widgets of one panel must not cover each other; a dialog's window covers the ones below.
   for (size_t a = 0; a < items_.size(); ++a) {
     const auto& x = items_[a];
-    if (x.kind == LayoutItem::Kind::Text) continue;
+    if (x.kind == LayoutItem::Kind::Text || x.clipped) continue;
     for (size_t b = a + 1; b < items_.size(); ++b) {
       const auto& y = items_[b];
-      if (y.kind == LayoutItem::Kind::Text || x.layer != y.layer) continue;
+      if (y.kind == LayoutItem::Kind::Text || y.clipped || x.layer != y.layer) continue;
       const bool siblings = x.panelMin.x == y.panelMin.x && x.panelMin.y == y.panelMin.y &&
                             x.panelMax.x == y.panelMax.x && x.panelMax.y == y.panelMax.y;
       // A panel holds what lies inside it (a tile its face, a page its widgets).

@@ -28,7 +28,9 @@ struct LayoutItem {
   ImVec2 panelMin, panelMax;  // the panel it belongs to
   std::string layer;          // the window it was drawn in; a dialog covers the layers below
   bool scrolls = false;       // in a scrolling area: it may lie past the area's top and foot
+  bool clipped = false;       // in a strip cut by its window: it may lie past any edge
   std::string list;           // a tile's list
+  bool wear = false;          // a tile: drawn with its wear overlay
 };
 
 // Collects the frame's LayoutItems when enabled. Views say which panel their widgets belong to
@@ -43,7 +45,9 @@ class LayoutRecorder {
   void AddLastItem(LayoutItem::Kind kind, std::string label);
   void AddText(std::string label, ImVec2 boxMin, ImVec2 boxMax, ImVec2 inkMin, ImVec2 inkMax);
   // The widgets drawn until PopPanel belong to this panel, which belongs to the one around it.
-  void PushPanel(std::string label, ImVec2 min, ImVec2 max, bool scrolls = false);
+  void PushPanel(std::string label, ImVec2 min, ImVec2 max, bool scrolls = false, bool clipped = false);
+  // Marks the item at `index` of Items() (a tile) as drawn with its wear overlay.
+  void MarkWear(size_t index);
   void PopPanel();
   // The tiles drawn until EndList are the `count` entries of `list`: each must be drawn, on this
   // page or in a scrolling area.
@@ -60,6 +64,7 @@ class LayoutRecorder {
     std::string label;
     ImVec2 min, max;
     bool scrolls;
+    bool clipped;
   };
   LayoutItem Make(LayoutItem::Kind kind, std::string label, ImVec2 min, ImVec2 max) const;
 

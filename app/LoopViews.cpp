@@ -20,6 +20,7 @@ ImVec2 Add(ImVec2 a, ImVec2 b) { return {a.x + b.x, a.y + b.y}; }
 void DrawItemTile(FrontEnd& front, ImDrawList* dl, const inventory::ItemBehaviour& tile, ImVec2 min,
                   ImVec2 max, float opacity, bool wear) {
   auto& painter = front.painter;
+  const size_t record = painter.layout.Items().size();
   painter.layout.Add(LayoutItem::Kind::Tile, tile.objectName, min, max);
   painter.layout.PushPanel(tile.objectName, min, {max.x, max.y - (max.y - min.y) * kRarityBar});
   dl->PushClipRect(min, max, true);  // a turned wear overlay stays inside its tile
@@ -35,6 +36,7 @@ void DrawItemTile(FrontEnd& front, ImDrawList* dl, const inventory::ItemBehaviou
   const ImVec2 picMax{max.x - w * 0.08f, picMin.y + picH};
   painter.Image(dl, tile.itemImage, picMin, picMax, opacity);
   if (wear && tile.itemScratches.visible) {
+    painter.layout.MarkWear(record);
     platform::ui::Image s = tile.itemScratches;
     s.preserveAspect = false;
     painter.Image(dl, s, picMin, picMax, opacity);

@@ -51,9 +51,9 @@ void DrawOpeningMenu(FrontEnd& front) {
     Painter::Panel(dl, {win.x - 8, win.y - 8}, {win.x + w + 8, win.y + h + 8},
                    platform::Color{0.08f, 0.08f, 0.11f, roll}, 12);
     dl->PushClipRect(win, {win.x + w, win.y + h}, true);
-    // A strip moving under its window, not a layout: its tiles leave the window by design.
-    const bool recording = front.painter.layout.enabled;
-    front.painter.layout.enabled = false;
+    // A strip moving under its window: its tiles leave the window by design.
+    front.painter.layout.PushPanel("roll", win, {win.x + w, win.y + h}, false, true);
+    front.painter.layout.BeginList("roll", 0);
     // The strip runs on past its last tile with the first ones again, so that it never ends in
     // view; and every tile is drawn alike (no wear on any), so nothing tells the winner apart.
     const size_t count = m.ObjectsInCaseContent.Count();
@@ -64,7 +64,8 @@ void DrawOpeningMenu(FrontEnd& front) {
       DrawItemTile(front, dl, m.ObjectsInCaseContent[i % count].tile, {left, win.y},
                    {left + g.tileWidth * k, win.y + h}, roll, false);
     }
-    front.painter.layout.enabled = recording;
+    front.painter.layout.EndList();
+    front.painter.layout.PopPanel();
     dl->PopClipRect();
     const float mx = win.x + g.markerOffset * k;
     dl->AddLine({mx, win.y - 18}, {mx, win.y + h + 18}, Painter::Color(kGold, roll), 4);
