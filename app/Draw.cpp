@@ -274,6 +274,7 @@ bool Painter::Button(const platform::ui::Button& b, ImVec2 size, const char* id,
   const bool clicked = ImGui::Button(label.c_str(), size);
   PopSelected(selected);
   layout.AddLastItem(LayoutItem::Kind::Button, b.label);
+  if (selected) layout.MarkSelected();
   ImGui::EndDisabled();
   if (clicked) b.Click();
   return clicked;
@@ -284,6 +285,7 @@ bool Painter::Button(const std::string& label, ImVec2 size, const char* id, bool
   const bool clicked = ImGui::Button((label + "##" + id).c_str(), size);
   PopSelected(selected);
   layout.AddLastItem(LayoutItem::Kind::Button, label);
+  if (selected) layout.MarkSelected();
   return clicked;
 }
 
@@ -379,6 +381,10 @@ void LayoutRecorder::PushPanel(std::string label, ImVec2 min, ImVec2 max, bool s
   const bool outer = !panels_.empty();
   panels_.push_back({std::move(label), min, max, scrolls || (outer && panels_.back().scrolls),
                      clipped || (outer && panels_.back().clipped)});
+}
+
+void LayoutRecorder::MarkSelected() {
+  if (enabled && !items_.empty()) items_.back().selected = true;
 }
 
 void LayoutRecorder::MarkWear(size_t index) {

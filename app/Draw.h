@@ -31,6 +31,7 @@ struct LayoutItem {
   bool clipped = false;       // in a strip cut by its window: it may lie past any edge
   std::string list;           // a tile's list
   bool wear = false;          // a tile: drawn with its wear overlay
+  bool selected = false;      // a button: drawn as the chosen tab of its switcher
 };
 
 // Collects the frame's LayoutItems when enabled. Views say which panel their widgets belong to
@@ -48,6 +49,7 @@ class LayoutRecorder {
   void PushPanel(std::string label, ImVec2 min, ImVec2 max, bool scrolls = false, bool clipped = false);
   // Marks the item at `index` of Items() (a tile) as drawn with its wear overlay.
   void MarkWear(size_t index);
+  void MarkSelected();  // the last item
   void PopPanel();
   // The tiles drawn until EndList are the `count` entries of `list`: each must be drawn, on this
   // page or in a scrolling area.
