@@ -453,6 +453,24 @@ std::vector<ScreenShot> LoopScreenShots() {
          f.game.shell->mainMenu.EnterToMenu("MarketPanel");
          f.game.SyncScreens();
        }},
+      {"MarketplaceOwnListings", "the player's own lots in place of the market's page",
+       [](FrontEnd& f) {
+         MakeLoopDemoProfile(f.game, f.muchContent);
+         BusyMarket(f);
+         // Two of the player's items listed as the item actions panel lists them.
+         int listed = 0;
+         for (const auto& item : std::vector<core::ItemPtr>(f.game.playerData.items)) {
+           if (listed == 2 || f.game.items.GetItemType(*item) != ItemType::Weapon) continue;
+           f.game.itemActions->OpenActionsMenu(item, inventory::ActionType::Selling);
+           f.game.itemActions->PriceInput.SetText("4,75");
+           f.game.itemActions->sellButton.Click();
+           f.game.itemActions->CloseMenu();
+           ++listed;
+         }
+         f.game.shell->mainMenu.EnterToMenu("MarketPanel");
+         f.game.SyncScreens();
+         f.game.marketplaceScreen->ShowPlayerListingsPanel();
+       }},
       {"MarketplaceListing", "the lots of one kind, cheapest first, with the prices last paid",
        [](FrontEnd& f) {
          MakeLoopDemoProfile(f.game, f.muchContent);
