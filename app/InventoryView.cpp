@@ -22,8 +22,9 @@ void DrawNewItemsStrip(FrontEnd& front, inventory::InventoryBehaviour& inv, ImVe
               "New items");
   // A page of cards across the strip, each with its picture and its name above the rarity bar.
   const float gap = 6, left = min.x + 14, right = max.x - 14;
-  const size_t perPage = inventory::InventoryBehaviour::kNewItemsPageSize;
-  const float cardW = (right - left - gap * static_cast<float>(perPage - 1)) / static_cast<float>(perPage);
+  // As wide as a page of them allows, and no wider than a card needs.
+  const size_t shown = std::max<size_t>(1, inv.NewItemsContent.Count());
+  const float cardW = std::min(110.0f, (right - left - gap * static_cast<float>(shown - 1)) / static_cast<float>(shown));
   float x = left;
   layout.BeginList("new items", inv.NewItemsContent.Count());
   for (const auto& p : inv.NewItemsContent) {
@@ -34,9 +35,12 @@ void DrawNewItemsStrip(FrontEnd& front, inventory::InventoryBehaviour& inv, ImVe
     platform::ui::Image frame = p->itemRarity;
     frame.preserveAspect = false;
     front.painter.Image(dl, frame, a, b);
-    const float nameTop = b.y - bar - 34;
+    const float nameTop = b.y - bar - 36;  // two lines of the small font
     front.painter.Image(dl, p->itemImage, Add(a, {4, 4}), {b.x - 4, nameTop - 2});
-    front.painter.Text(dl, p->itemName, {a.x + 2, nameTop}, {b.x - 2, b.y - bar - 1}, front.window.small);
+    // The weapon on one line and its finish on the next, each cut short on its own.
+    platform::ui::Text name = p->itemName;
+    if (const size_t cut = name.text.find(" | "); cut != std::string::npos) name.text.replace(cut, 3, "\n");
+    front.painter.Text(dl, name, {a.x + 2, nameTop}, {b.x - 2, b.y - bar - 1}, front.window.small);
     layout.PopPanel();
     x += cardW + gap;
   }
