@@ -177,10 +177,14 @@ TEST(TypedInput, EscapeLeavesSettingsUnsavedAndClosesTheInspectionAndDialogs) {
   ASSERT_TRUE(p.TypeInto("nickname", "xyz"));
   EXPECT_EQ(auth.nicknameField.Value(), nick + "xyz");
   auth.SelectAvatar(avatar + 1);
+  const float volume = p.g().shell->audio.Volume();
+  auth.volumeSlider.SetValue(volume > 0.5f ? 0.1f : 0.9f);  // heard at once while the form is up
+  EXPECT_NE(p.g().shell->audio.Volume(), volume);
   p.w.Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
   EXPECT_FALSE(auth.form.visible);
   EXPECT_EQ(p.g().playerData.nickname, nick);
   EXPECT_EQ(p.g().playerData.avatarID, avatar);
+  EXPECT_EQ(p.g().shell->audio.Volume(), volume) << "the volume goes back";
 
   ASSERT_TRUE(p.Click(LayoutItem::Kind::Button, "Settings"));
   ASSERT_TRUE(auth.form.visible);
