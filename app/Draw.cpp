@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <imgui_internal.h>
+
 #include "platform/RichText.h"
 
 namespace app {
@@ -121,58 +123,323 @@ ImVec2 Layout(const std::vector<Piece>& pieces, float size, float wrap, Emit emi
 }  // namespace
 
 ImVec2 Painter::MeasureRichText(std::string_view text, ImFont* font, float wrap) const {
-  const auto pieces = Pieces(text, {1, 1, 1, 1}, font, font == window.regular ? window.bold : font, 1);
+  const auto pieces = Pieces(text, {1, 1, 1, 1}, font, Bold(font), 1);
   return Layout(pieces, font->FontSize, wrap, [](const Piece&, float, float) {});
 }
 
 ImVec2 Painter::RichText(ImDrawList* dl, std::string_view text, ImVec2 at, const platform::Color& color, ImFont* font,
                          float opacity, float wrap) const {
-  const auto pieces = Pieces(text, color, font, font == window.regular ? window.bold : font, opacity);
+  const auto pieces = Pieces(text, color, font, Bold(font), opacity);
   return Layout(pieces, font->FontSize, wrap, [&](const Piece& p, float x, float y) {
     dl->AddText(p.font, font->FontSize, {at.x + x, at.y + y}, p.color, p.text.c_str());
   });
 }
 
+namespace {
+
+struct Line {
+  std::vector<Piece> pieces;
+  std::vector<float> xs;
+  float width = 0;
+};
+
+float Width(const Piece& p, float size) { return p.font->CalcTextSizeA(size, 1e9f, 0, p.text.c_str()).x; }
+
+// Words into lines no wider than `wrap` (a lone word may be wider); "\n" breaks a line.
+std::vector<Line> Lines(const std::vector<Piece>& pieces, float size, float wrap) {
+  std::vector<Line> lines(1);
+  for (const auto& p : pieces) {
+    if (p.newline) {
+      lines.emplace_back();
+      continue;
+    }
+    const float w = Width(p, size);
+    Piece word = p;
+    while (!word.text.empty() && word.text.back() == ' ') word.text.pop_back();
+    if (wrap > 0 && lines.back().width > 0 && lines.back().width + Width(word, size) > wrap) lines.emplace_back();
+    Line& line = lines.back();
+    line.xs.push_back(line.width);
+    line.pieces.push_back(p);
+    line.width += w;
+  }
+  // A line's trailing space takes no room.
+  for (auto& line : lines) {
+    while (!line.pieces.empty() && !line.pieces.back().text.empty() && line.pieces.back().text.back() == ' ') {
+      line.pieces.back().text.pop_back();
+      line.width = line.xs.back() + Width(line.pieces.back(), size);
+    }
+  }
+  return lines;
+}
+
+// The line cut short with an ellipsis so that it fits `wrap`.
+void Ellipsize(Line& line, float size, float wrap) {
+  if (line.pieces.empty()) return;
+  Piece dots = line.pieces.back();
+  dots.text = "…";
+  const float dotsW = Width(dots, size);
+  auto width = [&] { return line.pieces.empty() ? 0 : line.xs.back() + Width(line.pieces.back(), size); };
+  while (!line.pieces.empty() && width() + dotsW > wrap) {
+    std::string& t = line.pieces.back().text;
+    // Drop one whole UTF-8 character.
+    while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0x80) t.pop_back();
+    if (!t.empty()) t.pop_back();
+    if (t.empty()) {
+      line.pieces.pop_back();
+      line.xs.pop_back();
+    }
+  }
+  while (!line.pieces.empty() && !line.pieces.back().text.empty() && line.pieces.back().text.back() == ' ') {
+    line.pieces.back().text.pop_back();
+    if (line.pieces.back().text.empty()) {
+      line.pieces.pop_back();
+      line.xs.pop_back();
+    }
+  }
+  line.xs.push_back(width());
+  line.pieces.push_back(dots);
+  line.width = width();
+}
+
+}  // namespace
+
+ImFont* Painter::Bold(ImFont* font) const {
+  if (font == window.regular) return window.bold;
+  if (font == window.small && window.smallBold) return window.smallBold;
+  return font;
+}
+
 void Painter::Text(ImDrawList* dl, const platform::ui::Text& t, ImVec2 min, ImVec2 max, ImFont* font,
                    float opacity) const {
   if (!t.visible || t.text.empty()) return;
+  ImFont* face = t.bold ? Bold(font) : font;
+  const float size = face->FontSize, step = size * 1.2f;
   const float wrap = max.x - min.x;
-  // Centre each line on its own, as a label does.
-  float y = min.y;
-  const ImVec2 total = MeasureRichText(t.text, font, wrap);
+  const auto pieces = Pieces(t.text, t.color, face, Bold(face), opacity * t.opacity);
+  std::vector<Line> lines = Lines(pieces, size, wrap);
+  // As many lines as the box holds (always one); the last one kept ends in an ellipsis when
+  // words were left out, and so does any line too wide for the box.
+  const size_t room = std::max<size_t>(1, static_cast<size_t>((max.y - min.y + 0.5f) / step));
+  if (lines.size() > room) {
+    lines.resize(room);
+    Ellipsize(lines.back(), size, wrap);
+  }
+  for (auto& line : lines)
+    if (line.width > wrap + 0.5f) Ellipsize(line, size, wrap);
   const bool centre = t.align == platform::ui::Align::MiddleCenter || t.align == platform::ui::Align::UpperCenter ||
                       t.align == platform::ui::Align::LowerCenter;
+  const float total = step * static_cast<float>(lines.size());
+  float y = min.y;
   if (t.align == platform::ui::Align::MiddleCenter || t.align == platform::ui::Align::MiddleLeft)
-    y = min.y + std::max(0.0f, (max.y - min.y - total.y) / 2);
-  std::string_view rest = t.text;
-  // Keep colour tags open across lines by splitting only plain texts; tagged texts go whole.
-  const bool tagged = rest.find('<') != std::string_view::npos;
-  if (!centre || tagged) {
-    const float x = centre ? min.x + std::max(0.0f, (wrap - total.x) / 2) : min.x;
-    RichText(dl, t.text, {x + t.position.x, y - t.position.y}, t.color, t.bold ? window.bold : font,
-             opacity * t.opacity, wrap);
-    return;
+    y = min.y + std::max(0.0f, (max.y - min.y - total) / 2);
+  ImVec2 inkMin{max.x, y}, inkMax{min.x, y + total};
+  for (const auto& line : lines) {
+    const float x = (centre ? min.x + (wrap - line.width) / 2 : min.x) + t.position.x;
+    for (size_t i = 0; i < line.pieces.size(); ++i) {
+      const auto& p = line.pieces[i];
+      dl->AddText(p.font, size, {x + line.xs[i], y - t.position.y}, p.color, p.text.c_str());
+    }
+    if (line.width > 0) {
+      inkMin.x = std::min(inkMin.x, x);
+      inkMax.x = std::max(inkMax.x, x + line.width);
+    }
+    y += step;
   }
-  while (true) {
-    const size_t nl = rest.find('\n');
-    const std::string_view line = rest.substr(0, nl);
-    const ImVec2 s = MeasureRichText(line, font, wrap);
-    RichText(dl, line, {min.x + std::max(0.0f, (wrap - s.x) / 2) + t.position.x, y - t.position.y}, t.color,
-             t.bold ? window.bold : font, opacity * t.opacity, wrap);
-    y += s.y;
-    if (nl == std::string_view::npos) break;
-    rest = rest.substr(nl + 1);
-  }
+  if (inkMin.x > inkMax.x) inkMin.x = inkMax.x = min.x;
+  layout.AddText(t.text, min, max, {inkMin.x, inkMin.y - t.position.y}, {inkMax.x, inkMax.y - t.position.y});
 }
 
-bool Painter::Button(const platform::ui::Button& b, ImVec2 size, const char* id) const {
+namespace {
+
+// The chosen tab of a switcher: one colour, hovered or pressed.
+void PushSelected(bool selected) {
+  if (!selected) return;
+  const ImVec4 gold{0.85f, 0.6f, 0.15f, 1};
+  ImGui::PushStyleColor(ImGuiCol_Button, gold);
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, gold);
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, gold);
+}
+
+void PopSelected(bool selected) {
+  if (selected) ImGui::PopStyleColor(3);
+}
+
+}  // namespace
+
+bool Painter::Button(const platform::ui::Button& b, ImVec2 size, const char* id, bool selected) const {
   if (!b.visible) return false;
   ImGui::BeginDisabled(!b.interactable);
   const std::string label = b.label + "##" + (id ? id : b.name.c_str());
+  PushSelected(selected);
   const bool clicked = ImGui::Button(label.c_str(), size);
+  PopSelected(selected);
+  layout.AddLastItem(LayoutItem::Kind::Button, b.label);
+  if (selected) layout.MarkSelected();
   ImGui::EndDisabled();
   if (clicked) b.Click();
   return clicked;
+}
+
+bool Painter::Button(const std::string& label, ImVec2 size, const char* id, bool selected) const {
+  PushSelected(selected);
+  const bool clicked = ImGui::Button((label + "##" + id).c_str(), size);
+  PopSelected(selected);
+  layout.AddLastItem(LayoutItem::Kind::Button, label);
+  if (selected) layout.MarkSelected();
+  return clicked;
+}
+
+namespace {
+
+bool Inside(ImVec2 min, ImVec2 max, ImVec2 boxMin, ImVec2 boxMax, bool onlyAcross) {
+  constexpr float kSlack = 0.5f;
+  const bool across = min.x >= boxMin.x - kSlack && max.x <= boxMax.x + kSlack;
+  if (onlyAcross) return across;
+  return across && min.y >= boxMin.y - kSlack && max.y <= boxMax.y + kSlack;
+}
+
+bool Overlap(const LayoutItem& a, const LayoutItem& b) {
+  constexpr float kSlack = 0.5f;
+  return a.min.x < b.max.x - kSlack && b.min.x < a.max.x - kSlack && a.min.y < b.max.y - kSlack &&
+         b.min.y < a.max.y - kSlack;
+}
+
+const char* KindName(LayoutItem::Kind k) {
+  switch (k) {
+    case LayoutItem::Kind::Panel: return "panel";
+    case LayoutItem::Kind::Button: return "button";
+    case LayoutItem::Kind::Field: return "field";
+    case LayoutItem::Kind::Tile: return "tile";
+    case LayoutItem::Kind::Text: return "text";
+  }
+  return "widget";
+}
+
+std::string Rect(ImVec2 min, ImVec2 max) {
+  return platform::Format("[{0:0},{1:0} - {2:0},{3:0}]", min.x, min.y, max.x, max.y);
+}
+
+std::string Name(const LayoutItem& i) { return std::string(KindName(i.kind)) + " \"" + i.label + "\""; }
+
+}  // namespace
+
+void LayoutRecorder::BeginFrame() {
+  items_.clear();
+  panels_.clear();
+  lists_.clear();
+  list_.clear();
+}
+
+LayoutItem LayoutRecorder::Make(LayoutItem::Kind kind, std::string label, ImVec2 min, ImVec2 max) const {
+  LayoutItem item;
+  item.kind = kind;
+  item.label = std::move(label);
+  item.min = min;
+  item.max = max;
+  item.list = list_;
+  const ImGuiWindow* w = ImGui::GetCurrentContext() ? ImGui::GetCurrentWindowRead() : nullptr;
+  if (w && w->IsFallbackWindow) w = nullptr;  // drawn over everything, outside any window
+  item.layer = "foreground";
+  if (w) {
+    item.layer = w->RootWindow ? w->RootWindow->Name : w->Name;
+    item.scrolls = (w->Flags & ImGuiWindowFlags_ChildWindow) != 0;
+  }
+  if (!panels_.empty()) {
+    item.panelMin = panels_.back().min;
+    item.panelMax = panels_.back().max;
+    item.scrolls = item.scrolls || panels_.back().scrolls;
+    item.clipped = panels_.back().clipped;
+  } else if (w) {
+    item.panelMin = w->Pos;
+    item.panelMax = {w->Pos.x + w->Size.x, w->Pos.y + w->Size.y};
+  } else {
+    item.panelMin = {0, 0};
+    item.panelMax = ImGui::GetIO().DisplaySize;
+  }
+  return item;
+}
+
+void LayoutRecorder::Add(LayoutItem::Kind kind, std::string label, ImVec2 min, ImVec2 max) {
+  if (enabled) items_.push_back(Make(kind, std::move(label), min, max));
+}
+
+void LayoutRecorder::AddLastItem(LayoutItem::Kind kind, std::string label) {
+  if (enabled) Add(kind, std::move(label), ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+}
+
+void LayoutRecorder::AddText(std::string label, ImVec2 boxMin, ImVec2 boxMax, ImVec2 inkMin, ImVec2 inkMax) {
+  if (!enabled) return;
+  LayoutItem item = Make(LayoutItem::Kind::Text, std::move(label), boxMin, boxMax);
+  item.inkMin = inkMin;
+  item.inkMax = inkMax;
+  items_.push_back(std::move(item));
+}
+
+void LayoutRecorder::PushPanel(std::string label, ImVec2 min, ImVec2 max, bool scrolls, bool clipped) {
+  if (!enabled) return;
+  Add(LayoutItem::Kind::Panel, label, min, max);
+  const bool outer = !panels_.empty();
+  panels_.push_back({std::move(label), min, max, scrolls || (outer && panels_.back().scrolls),
+                     clipped || (outer && panels_.back().clipped)});
+}
+
+void LayoutRecorder::MarkSelected() {
+  if (enabled && !items_.empty()) items_.back().selected = true;
+}
+
+void LayoutRecorder::MarkWear(size_t index) {
+  if (enabled && index < items_.size() && items_[index].kind == LayoutItem::Kind::Tile) items_[index].wear = true;
+}
+
+void LayoutRecorder::PopPanel() {
+  if (enabled && !panels_.empty()) panels_.pop_back();
+}
+
+void LayoutRecorder::BeginList(std::string list, size_t count) {
+  if (!enabled) return;
+  list_ = list;
+  lists_.push_back({std::move(list), count});
+}
+
+void LayoutRecorder::EndList() { list_.clear(); }
+
+std::vector<std::string> LayoutRecorder::Faults(ImVec2 window) const {
+  std::vector<std::string> faults;
+  for (const auto& i : items_) {
+    if (i.clipped) continue;
+    const bool text = i.kind == LayoutItem::Kind::Text;
+    if (text && !Inside(i.inkMin, i.inkMax, i.min, i.max, false))
+      faults.push_back(Name(i) + " runs past its box: " + Rect(i.inkMin, i.inkMax) + " in " + Rect(i.min, i.max));
+    if (!i.scrolls && !Inside(i.min, i.max, {0, 0}, window, false))
+      faults.push_back(Name(i) + " lies outside the window: " + Rect(i.min, i.max));
+    else if (!Inside(i.min, i.max, i.panelMin, i.panelMax, i.scrolls))
+      faults.push_back(Name(i) + " lies outside its panel: " + Rect(i.min, i.max) + " in " +
+                       Rect(i.panelMin, i.panelMax));
+  }
+  // Widgets of one panel must not cover each other; a dialog's window covers the ones below.
+  for (size_t a = 0; a < items_.size(); ++a) {
+    const auto& x = items_[a];
+    if (x.kind == LayoutItem::Kind::Text || x.clipped) continue;
+    for (size_t b = a + 1; b < items_.size(); ++b) {
+      const auto& y = items_[b];
+      if (y.kind == LayoutItem::Kind::Text || y.clipped || x.layer != y.layer) continue;
+      const bool siblings = x.panelMin.x == y.panelMin.x && x.panelMin.y == y.panelMin.y &&
+                            x.panelMax.x == y.panelMax.x && x.panelMax.y == y.panelMax.y;
+      // A panel holds what lies inside it (a tile its face, a page its widgets).
+      const bool holds = (x.kind == LayoutItem::Kind::Panel || y.kind == LayoutItem::Kind::Panel) &&
+                         (Inside(x.min, x.max, y.min, y.max, false) || Inside(y.min, y.max, x.min, x.max, false));
+      if (siblings && !holds && Overlap(x, y))
+        faults.push_back(Name(x) + " " + Rect(x.min, x.max) + " overlaps " + Name(y) + " " + Rect(y.min, y.max));
+    }
+  }
+  for (const auto& [list, count] : lists_) {
+    size_t drawn = 0;
+    for (const auto& i : items_) drawn += i.kind == LayoutItem::Kind::Tile && i.list == list ? 1 : 0;
+    if (drawn < count)
+      faults.push_back(platform::Format("list \"{0}\" shows {1} of its {2} entries and neither scrolls nor pages", list,
+                                        static_cast<int64_t>(drawn), static_cast<int64_t>(count)));
+  }
+  return faults;
 }
 
 }  // namespace app

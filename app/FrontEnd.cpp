@@ -92,17 +92,20 @@ void FrontEnd::DrawLoading() {
   const ImVec2 bar{(size.x - barW) / 2, size.y * 0.56f};
   dl->AddRectFilled(bar, Add(bar, {barW, barH}), IM_COL32(50, 54, 66, 255), 7);
   dl->AddRectFilled(bar, Add(bar, {std::max(barH, barW * loadingProgress), barH}), Painter::Color(kGold), 7);
-  const std::string line = loadingLabel.empty() ? "Starting…" : loadingLabel;
-  const ImVec2 ls = window.regular->CalcTextSizeA(window.regular->FontSize, 1e9f, 0, line.c_str());
-  dl->AddText(window.regular, window.regular->FontSize, {(size.x - ls.x) / 2, bar.y + 28}, Painter::Color(kMuted),
-              line.c_str());
+  platform::ui::Text line;
+  line.text = loadingLabel.empty() ? "Starting…" : loadingLabel;
+  line.color = kMuted;
+  line.align = platform::ui::Align::UpperCenter;
+  painter.Text(dl, line, {bar.x - 100, bar.y + 28}, {bar.x + barW + 100, bar.y + 78}, window.regular);
 }
 
 void FrontEnd::DrawFrame() {
   window.BeginFrame();
+  painter.layout.BeginFrame();
   if (loading) {
     DrawLoading();
   } else {
+    HandleEscape();
     DrawMainMenu();
     DrawLoopOverlays(*this);
     if (overlay) overlay(*this);
@@ -112,6 +115,35 @@ void FrontEnd::DrawFrame() {
     DrawNotifications();
   }
   window.EndFrame();
+}
+
+void FrontEnd::HandleEscape() {
+  if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return;
+  auto& sh = *game.shell;
+  if (sh.warning.panel.visible) return;  // read once, closed by its button
+  if (sh.auth.form.visible) {
+    if (sh.auth.changingSettings) sh.auth.Cancel();
+    return;  // a first profile has to be made
+  }
+  if (sh.inspection.screen.visible) {
+    sh.inspection.CloseInspectMenu();
+    return;
+  }
+  if (game.inventory) {
+    if (game.itemActions->panel.visible) return game.itemActions->CloseMenu();
+    if (game.itemOptions->menu.visible) return game.itemOptions->CloseOptions();
+    if (game.openingPackages->panel.visible) {
+      if (game.openingPackages->CloseButton.visible) game.openingPackages->CloseButton.Click();
+      return;
+    }
+    if (game.openingMenu->Shown()) {
+      if (game.openingMenu->CloseButton.visible) game.openingMenu->CloseButton.Click();  // not mid-roll
+      return;
+    }
+    if (game.marketplaceScreen->PlayerListingsPanel.visible) return game.marketplaceScreen->ShowPlayerListingsPanel();
+    if (game.marketplaceScreen->ListingInspectionPanel.visible) return game.marketplaceScreen->CloseListing();
+  }
+  if (sh.mainMenu.servicesMenu.visible) sh.services.CloseServices();
 }
 
 void FrontEnd::Backdrop(float alpha) {
@@ -137,15 +169,13 @@ void FrontEnd::DrawTopBar(ImDrawList* dl, ImVec2 size) {
   ImGui::SetCursorPos({300, 16});
   for (const auto& panel : shell::MainMenuBehaviour::PanelNames()) {
     const bool current = menu.menus.IsShown(panel);
-    if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.85f, 0.6f, 0.15f, 1));
-    if (ImGui::Button((Title(panel) + "##menu").c_str(), {0, 40})) menu.EnterToMenu(panel);
-    if (current) ImGui::PopStyleColor();
+    if (painter.Button(Title(panel), {0, 40}, "menu", current)) menu.EnterToMenu(panel);
     ImGui::SameLine();
   }
   ImGui::SetCursorPos({size.x - 200, 16});
-  if (ImGui::Button("Services", {90, 40})) menu.EnterServicesMenu();
+  if (painter.Button("Services", {90, 40}, "services")) menu.EnterServicesMenu();
   ImGui::SameLine();
-  if (ImGui::Button("Settings", {90, 40})) game.shell->auth.ChangeSettings();
+  if (painter.Button("Settings", {90, 40}, "settings")) game.shell->auth.ChangeSettings();
 }
 
 void FrontEnd::DrawPlaceholder(ImVec2 min, ImVec2 max, const std::string& title, const std::string& line) {
@@ -199,7 +229,8 @@ void FrontEnd::DrawHome(ImVec2 min, ImVec2 max) {
     painter.Image(dl, pic, Add(t, {8, 14}), Add(t, {tileW - 8, tileH - 44}));
     platform::ui::Text name;
     name.text = game.items.GetItemName(item, true, true, true);
-    painter.Text(dl, name, Add(t, {6, tileH - 44}), Add(t, {tileW - 6, tileH - 4}), window.small);
+    const float bar = tileH * kRarityBar;
+    painter.Text(dl, name, Add(t, {6, tileH - bar - 38}), Add(t, {tileW - 6, tileH - bar - 2}), window.small);
     const std::string price = platform::Format("${0:0.00}", lot.Price);
     dl->AddText(window.bold, window.bold->FontSize, Add(t, {6, tileH + 4}), Painter::Color(kGold), price.c_str());
   }
@@ -210,9 +241,7 @@ void FrontEnd::DrawCasino(ImVec2 min, ImVec2 max) {
   ImGui::SetCursorScreenPos(min);
   for (const auto& panel : shell::CasinoMenuBehaviour::PanelNames()) {
     const bool current = casino.menus.IsShown(panel);
-    if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.85f, 0.6f, 0.15f, 1));
-    if (ImGui::Button((Title(panel) + "##casino").c_str(), {0, 36})) casino.EnterTheMenu(panel);
-    if (current) ImGui::PopStyleColor();
+    if (painter.Button(Title(panel), {0, 36}, "casino", current)) casino.EnterTheMenu(panel);
     ImGui::SameLine();
   }
   const std::string current = casino.menus.Current();
@@ -240,17 +269,15 @@ void FrontEnd::DrawServices() {
   float y = min.y + 56;
   for (const auto& panel : shell::ServicesMenuBehaviour::PanelNames()) {
     const bool current = services.menus.IsShown(panel);
-    if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.85f, 0.6f, 0.15f, 1));
     ImGui::SetCursorScreenPos({min.x + 16, y});
-    if (ImGui::Button((Title(panel) + "##svc").c_str(), {listW - 32, 38})) {
+    if (painter.Button(Title(panel), {listW - 32, 38}, "svc", current)) {
       services.EnterTheMenu(panel);
       if (panel == "SettingsPanel") game.shell->auth.ChangeSettings();
     }
-    if (current) ImGui::PopStyleColor();
     y += 48;
   }
   ImGui::SetCursorScreenPos({min.x + 16, max.y - 58});
-  if (ImGui::Button("Close##svc", {listW - 32, 38})) services.CloseServices();
+  if (painter.Button("Close", {listW - 32, 38}, "svc")) services.CloseServices();
   const ImVec2 pMin{min.x + listW + 16, min.y};
   const std::string current = services.menus.Current();
   if (current == "PlayersInspectorPanel") {
@@ -343,18 +370,27 @@ void FrontEnd::DrawAuthForm() {
   ImGui::SetNextItemWidth(-1);
   if (ImGui::InputTextWithHint("##nick", auth.nicknameField.placeholder.c_str(), &nicknameBuffer_))
     auth.nicknameField.SetText(nicknameBuffer_);
+  painter.layout.AddLastItem(LayoutItem::Kind::Field, "nickname");
   if (auth.nicknameHint.visible) ImGui::TextColored({1, 0.45f, 0.4f, 1}, "%s", auth.nicknameHint.text.c_str());
   ImGui::Spacing();
   ImGui::TextUnformatted("Avatar");
-  ImGui::BeginChild("##avatars", {0, 250}, false);
+  // The buttons keep the foot of the form; the avatars take what the hint and the volume leave.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float buttonH = 44, buttonsY = formSize.y - style.WindowPadding.y - buttonH;
+  float below = style.ItemSpacing.y * 2;
+  if (auth.changingSettings) below += ImGui::GetTextLineHeight() + ImGui::GetFrameHeight() + style.ItemSpacing.y * 2;
+  const float avatarsH = std::max(80.0f, buttonsY - below - ImGui::GetCursorPosY());
+  ImGui::BeginChild("##avatars", {0, avatarsH}, false);
   const float tile = 76;
   const int perRow = std::max(1, static_cast<int>((ImGui::GetContentRegionAvail().x + 8) / (tile + 8)));
   int i = 0;
+  painter.layout.BeginList("avatars", auth.avatarList.Count());
   for (auto& a : auth.avatarList) {
     if (i % perRow) ImGui::SameLine();
     ImGui::PushID(i++);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     if (ImGui::InvisibleButton("##a", {tile, tile})) a->tile.Click();
+    painter.layout.AddLastItem(LayoutItem::Kind::Tile, "avatar " + a->tile.name);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const bool chosen = a->tile.image.color == shell::AuthBehaviour::kSelected;
     dl->AddRectFilled(at, Add(at, {tile, tile}), chosen ? IM_COL32(40, 200, 90, 255) : IM_COL32(30, 32, 40, 255), 12);
@@ -363,15 +399,24 @@ void FrontEnd::DrawAuthForm() {
     painter.Image(dl, pic, Add(at, {5, 5}), Add(at, {tile - 5, tile - 5}));
     ImGui::PopID();
   }
+  painter.layout.EndList();
   ImGui::EndChild();
   if (auth.changingSettings) {
     float v = auth.volumeSlider.Value();
     ImGui::TextUnformatted(auth.volumeText.text.c_str());
     ImGui::SetNextItemWidth(-1);
     if (ImGui::SliderFloat("##volume", &v, 0, 1, "")) auth.volumeSlider.SetValue(v);
+    painter.layout.AddLastItem(LayoutItem::Kind::Field, "volume");
   }
-  ImGui::Spacing();
-  painter.Button(auth.submitButton, {-1, 44}, "submit");
+  ImGui::SetCursorPosY(buttonsY);
+  if (auth.cancelButton.visible && auth.changingSettings) {
+    const float half = (ImGui::GetContentRegionAvail().x - style.ItemSpacing.x) / 2;
+    painter.Button(auth.cancelButton, {half, buttonH}, "cancel");
+    ImGui::SameLine();
+    painter.Button(auth.submitButton, {half, buttonH}, "submit");
+  } else {
+    painter.Button(auth.submitButton, {-1, buttonH}, "submit");
+  }
   ImGui::End();
 }
 
@@ -432,6 +477,8 @@ void FrontEnd::DrawPlayerPanel(ImVec2 min, ImVec2 max) {
 }
 
 void FrontEnd::DrawTile(ImDrawList* dl, const inventory::ItemBehaviour& tile, ImVec2 min, ImVec2 max) {
+  painter.layout.Add(LayoutItem::Kind::Tile, tile.objectName, min, max);
+  painter.layout.PushPanel(tile.objectName, min, {max.x, max.y - (max.y - min.y) * kRarityBar});
   platform::ui::Image bg = tile.itemRarity;
   bg.preserveAspect = false;
   painter.Image(dl, bg, min, max);
@@ -443,7 +490,7 @@ void FrontEnd::DrawTile(ImDrawList* dl, const inventory::ItemBehaviour& tile, Im
   if (tile.itemScratches.visible) {
     platform::ui::Image s = tile.itemScratches;
     s.preserveAspect = false;
-    painter.Image(dl, s, picMin, picMax, 0.6f);
+    painter.Image(dl, s, picMin, picMax);
   }
   painter.Glare(dl, tile.glare, min, max);
   float sx = min.x + 6;
@@ -453,7 +500,9 @@ void FrontEnd::DrawTile(ImDrawList* dl, const inventory::ItemBehaviour& tile, Im
   }
   if (tile.CTEquip.visible) dl->AddText(window.small, window.small->FontSize, Add(min, {w - 26, 4}), IM_COL32(140, 170, 230, 255), "CT");
   if (tile.TEquip.visible) dl->AddText(window.small, window.small->FontSize, Add(min, {w - 16, 18}), IM_COL32(230, 200, 120, 255), "T");
-  painter.Text(dl, tile.itemName, {min.x + 4, max.y - 48}, {max.x - 4, max.y - 6}, window.small);
+  const float bar = (max.y - min.y) * kRarityBar;
+  painter.Text(dl, tile.itemName, {min.x + 4, max.y - bar - 38}, {max.x - 4, max.y - bar - 2}, window.small);
+  painter.layout.PopPanel();
 }
 
 void FrontEnd::DrawPlayersInspector(ImVec2 min, ImVec2 max) {
@@ -470,18 +519,19 @@ void FrontEnd::DrawPlayersInspector(ImVec2 min, ImVec2 max) {
     }
     ImGui::EndCombo();
   }
+  painter.layout.AddLastItem(LayoutItem::Kind::Field, "players");
   painter.Image(dl, insp.PlayerAvatar, Add(min, {370, 12}), Add(min, {426, 68}));
   dl->AddText(window.bold, window.bold->FontSize, Add(min, {440, 18}), Painter::Color(kWhite), insp.PlayerName.text.c_str());
   dl->AddText(window.bold, window.bold->FontSize, Add(min, {440, 42}), Painter::Color(kGold), insp.PlayerBalance.text.c_str());
-  const float tile = 168, gap = 14;
-  const int perRow = std::max(1, static_cast<int>((max.x - min.x - 48 + gap) / (tile + gap)));
-  int i = 0;
-  for (const auto& t : insp.ItemsContent) {
-    const ImVec2 at{min.x + 24 + (i % perRow) * (tile + gap), min.y + 90 + (i / perRow) * (tile + gap)};
-    if (at.y + tile > max.y) break;
-    DrawTile(dl, *t, at, Add(at, {tile, tile}));
-    ++i;
-  }
+  painter.layout.PushPanel("players inspector", min, max);
+  painter.layout.BeginList("player's items", insp.ItemsContent.Count());
+  views::ScrollGrid(*this, "##playeritems", Add(min, {24, 90}), {max.x - 24, max.y - 16}, insp.ItemsContent.Count(),
+                    {168, 168}, 14, [&](ImDrawList* gl, size_t k, ImVec2 a, ImVec2 b) {
+                      DrawTile(gl, insp.ItemsContent[k], a, b);
+                      return false;
+                    });
+  painter.layout.EndList();
+  painter.layout.PopPanel();
 }
 
 void FrontEnd::DrawPreviews(const std::vector<inventory::ItemPreviewBehaviour*>& previews) {
@@ -494,6 +544,8 @@ void FrontEnd::DrawPreviews(const std::vector<inventory::ItemPreviewBehaviour*>&
   float x = (size.x - (w * previews.size() + gap * (previews.size() - 1))) / 2;
   for (const auto* p : previews) {
     const ImVec2 a{x, 190}, b{x + w, 190 + h};
+    painter.layout.Add(LayoutItem::Kind::Tile, p->itemName.text, a, b);
+    painter.layout.PushPanel("new item card", a, {b.x, b.y - h * kPreviewBar});
     platform::ui::Image frame = p->itemRarity;
     frame.preserveAspect = false;
     painter.Image(dl, frame, a, b);
@@ -501,11 +553,12 @@ void FrontEnd::DrawPreviews(const std::vector<inventory::ItemPreviewBehaviour*>&
     if (p->itemScratches.visible) {
       platform::ui::Image s = p->itemScratches;
       s.preserveAspect = false;
-      painter.Image(dl, s, Add(a, {14, 30}), {b.x - 14, a.y + 180}, 0.6f);
+      painter.Image(dl, s, Add(a, {14, 30}), {b.x - 14, a.y + 180});
     }
     if (p->operationIcon.visible) painter.Image(dl, p->operationIcon, Add(a, {10, 10}), Add(a, {50, 50}));
-    platform::ui::Text name = p->itemName;
-    painter.Text(dl, name, {a.x + 8, b.y - 62}, {b.x - 8, b.y - 8}, window.bold);
+    const float bar = h * kPreviewBar;
+    painter.Text(dl, p->itemName, {a.x + 8, b.y - bar - 50}, {b.x - 8, b.y - bar - 4}, window.bold);
+    painter.layout.PopPanel();
     x += w + gap;
   }
 }
@@ -534,7 +587,7 @@ void FrontEnd::DrawInspection() {
   if (ins.itemScratches.visible) {
     platform::ui::Image s = ins.itemScratches;
     s.preserveAspect = false;
-    painter.Image(dl, s, picMin, picMax, 0.6f);
+    painter.Image(dl, s, picMin, picMax);
   }
   float sx = picMin.x;
   for (const auto& st : ins.stickers) {
@@ -547,7 +600,7 @@ void FrontEnd::DrawInspection() {
   if (ins.InspectStatsButton.visible) painter.Button(ins.InspectStatsButton, {150, 40}, "stats");
   if (ins.colButton.visible) {
     ImGui::SameLine();
-    if (ImGui::Button("Collection##col", {150, 40})) ins.colButton.Click();
+    if (painter.Button("Collection", {150, 40}, "col")) ins.colButton.Click();
   }
   float y = col.y + 60;
   if (ins.ItemStatsMenu.visible) {
@@ -591,7 +644,7 @@ void FrontEnd::DrawInspection() {
     dl->PopClipRect();
   }
   ImGui::SetCursorScreenPos({(size.x - 220) / 2, size.y - 76});
-  if (ImGui::Button((ins.ButtonText.text + "##close").c_str(), {220, 48})) ins.CloseInspectMenu();
+  if (painter.Button(ins.ButtonText.text, {220, 48}, "close")) ins.CloseInspectMenu();
   ImGui::End();
 }
 

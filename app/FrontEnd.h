@@ -29,6 +29,8 @@ class FrontEnd {
   // device, or on a driver nobody hears, it logs one line and the game goes on silent.
   void StartSound();
 
+  // Screenshots of a single screen: fill it with much content rather than a little.
+  bool muchContent = false;
   // Extra drawing a screenshot of a single screen asks for, over the main menu.
   std::function<void(FrontEnd&)> overlay;
 
@@ -62,6 +64,8 @@ class FrontEnd {
   void DrawServices();
   void DrawPlaceholder(ImVec2 min, ImVec2 max, const std::string& title, const std::string& line);
   void Backdrop(float alpha);
+  // Escape closes what is on top: the settings (unsaved), the inspection, a dialog, a menu.
+  void HandleEscape();
   std::string nicknameBuffer_;
 };
 

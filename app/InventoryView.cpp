@@ -15,44 +15,64 @@ platform::ui::Vec2 TapPoint() {
 
 void DrawNewItemsStrip(FrontEnd& front, inventory::InventoryBehaviour& inv, ImVec2 min, ImVec2 max) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
+  auto& layout = front.painter.layout;
   Painter::Panel(dl, min, max, kCardLight, 12);
+  layout.PushPanel("new items", min, max);
   dl->AddText(front.window.bold, front.window.bold->FontSize, Add(min, {14, 8}), Painter::Color(kGold),
               "New items");
-  const float cardW = 66, gap = 6;
-  float x = min.x + 14;
+  // A page of cards across the strip, each with its picture and its name above the rarity bar.
+  const float gap = 6, left = min.x + 14, right = max.x - 14;
+  // As wide as a page of them allows, and no wider than a card needs.
+  const size_t shown = std::max<size_t>(1, inv.NewItemsContent.Count());
+  const float cardW = std::min(110.0f, (right - left - gap * static_cast<float>(shown - 1)) / static_cast<float>(shown));
+  float x = left;
+  layout.BeginList("new items", inv.NewItemsContent.Count());
   for (const auto& p : inv.NewItemsContent) {
-    const ImVec2 a{x, min.y + 34}, b{x + cardW, max.y - 8};
+    const ImVec2 a{x, min.y + 36}, b{x + cardW, max.y - 8};
+    const float bar = (b.y - a.y) * kPreviewBar;
+    layout.Add(LayoutItem::Kind::Tile, p->itemName.text, a, b);
+    layout.PushPanel("new item card", a, {b.x, b.y - bar});
     platform::ui::Image frame = p->itemRarity;
     frame.preserveAspect = false;
     front.painter.Image(dl, frame, a, b);
-    front.painter.Image(dl, p->itemImage, Add(a, {4, 4}), {b.x - 4, b.y - 22});
+    const float nameTop = b.y - bar - 36;  // two lines of the small font
+    front.painter.Image(dl, p->itemImage, Add(a, {4, 4}), {b.x - 4, nameTop - 2});
+    // The weapon on one line and its finish on the next, each cut short on its own.
     platform::ui::Text name = p->itemName;
-    name.text = name.text.substr(0, name.text.find(" | "));
-    dl->PushClipRect(a, b, true);
-    front.painter.Text(dl, name, {a.x + 1, b.y - 20}, {b.x + 200, b.y}, front.window.small);
-    dl->PopClipRect();
+    if (const size_t cut = name.text.find(" | "); cut != std::string::npos) name.text.replace(cut, 3, "\n");
+    front.painter.Text(dl, name, {a.x + 2, nameTop}, {b.x - 2, b.y - bar - 1}, front.window.small);
+    layout.PopPanel();
     x += cardW + gap;
   }
-  ButtonAt(front, inv.newprevPage, {max.x - 210, min.y + 6}, {36, 26}, "newprev");
-  ButtonAt(front, inv.newnextPage, {max.x - 170, min.y + 6}, {36, 26}, "newnext");
-  ButtonAt(front, inv.acceptButton, {max.x - 124, min.y + 6}, {110, 26}, "accept");
+  layout.EndList();
+  ButtonAt(front, inv.newprevPage, {max.x - 210, min.y + 5}, {36, 26}, "newprev");
+  ButtonAt(front, inv.newnextPage, {max.x - 170, min.y + 5}, {36, 26}, "newnext");
+  ButtonAt(front, inv.acceptButton, {max.x - 124, min.y + 5}, {110, 26}, "accept");
+  layout.PopPanel();
 }
 
 void DrawFilterMenu(FrontEnd& front, inventory::InventoryBehaviour& inv, ImVec2 at) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  Painter::Panel(dl, at, Add(at, {300, 372}), kCardLight, 12);
+  const size_t rows = std::max(inv.typeToggles.size(), inv.rarityToggles.size());
+  const float sortTop = 28 + kToggleRow * static_cast<float>(rows) + 6;
+  const ImVec2 size{300, sortTop + 18 + kToggleRow * static_cast<float>(inv.sortingToggles.size()) + 8};
+  Painter::Panel(dl, at, Add(at, size), kCardLight, 12);
+  front.painter.layout.PushPanel("filters", at, Add(at, size));
   dl->AddText(front.window.small, front.window.small->FontSize, Add(at, {12, 8}), Painter::Color(kMuted),
               "Types");
   dl->AddText(front.window.small, front.window.small->FontSize, Add(at, {156, 8}), Painter::Color(kMuted),
               "Rarities");
   for (size_t i = 0; i < inv.typeToggles.size(); ++i)
-    ToggleAt(inv.typeToggles[i], Add(at, {10, 28 + 25.0f * i}), ("type" + std::to_string(i)).c_str());
+    ToggleAt(front, inv.typeToggles[i], Add(at, {10, 28 + kToggleRow * i}), ("type" + std::to_string(i)).c_str());
   for (size_t i = 0; i < inv.rarityToggles.size(); ++i)
-    ToggleAt(inv.rarityToggles[i], Add(at, {154, 28 + 25.0f * i}), ("rarity" + std::to_string(i)).c_str());
-  dl->AddText(front.window.small, front.window.small->FontSize, Add(at, {12, 240}), Painter::Color(kMuted),
+    ToggleAt(front, inv.rarityToggles[i], Add(at, {154, 28 + kToggleRow * i}),
+             ("rarity" + std::to_string(i)).c_str());
+  dl->AddText(front.window.small, front.window.small->FontSize, Add(at, {12, sortTop}), Painter::Color(kMuted),
               "Sort and show (applied when closed)");
   for (size_t i = 0; i < inv.sortingToggles.size(); ++i)
-    ToggleAt(inv.sortingToggles[i], Add(at, {10, 258 + 22.0f * i}), ("sort" + std::to_string(i)).c_str());
+    ToggleAt(front, inv.sortingToggles[i], Add(at, {10, sortTop + 18 + kToggleRow * i}),
+             ("sort" + std::to_string(i)).c_str());
+  front.painter.layout.PopPanel();
 }
 
 }  // namespace
@@ -78,14 +98,15 @@ void DrawInventory(FrontEnd& front, ImVec2 min, ImVec2 max) {
   float top = rMin.y;
   // The strip keeps its panel up after the last new item goes; an empty strip takes no room.
   if (inv.NewItemsPanel.visible && !inv.NewItemsContent.Empty()) {
-    DrawNewItemsStrip(front, inv, rMin, {max.x, rMin.y + 140});
-    top += 152;
+    DrawNewItemsStrip(front, inv, rMin, {max.x, rMin.y + 150});
+    top += 162;
   }
   const float pager = 44, gap = 8;
   const int cols = 6, rows = 4;
   const float tileW = (max.x - rMin.x - gap * (cols - 1)) / cols;
   const float tileH = std::min(tileW * 0.95f, (max.y - pager - top - gap * (rows - 1)) / rows);
   bool tileHovered = false;
+  front.painter.layout.BeginList("inventory", inv.InventoryContent.Count());
   for (size_t k = 0; k < inv.InventoryContent.Count(); ++k) {
     auto& tile = inv.InventoryContent[k];
     const ImVec2 a{rMin.x + static_cast<float>(k % cols) * (tileW + gap),
@@ -97,6 +118,7 @@ void DrawInventory(FrontEnd& front, ImVec2 min, ImVec2 max) {
     tileHovered = tileHovered || ImGui::IsItemHovered();
     ImGui::PopID();
   }
+  front.painter.layout.EndList();
   if (inv.InventoryContent.Empty()) {
     dl->AddText(front.window.regular, front.window.regular->FontSize, {rMin.x, top + 10},
                 Painter::Color(kMuted), "Nothing here. Open a container, visit the Shop or the Market.");

@@ -31,6 +31,8 @@ void DrawItemActions(FrontEnd& front) {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   Painter::Panel(dl, o, Add(o, box), kCard, 16);
+  auto& layout = front.painter.layout;
+  layout.PushPanel("item actions", o, Add(o, box));
   dl->AddText(front.window.large, front.window.large->FontSize, Add(o, {24, 18}), Painter::Color(kWhite),
               a.purposeText.text.c_str());
   dl->AddText(front.window.regular, front.window.regular->FontSize, Add(o, {box.x - 260, 28}),
@@ -68,38 +70,47 @@ void DrawItemActions(FrontEnd& front) {
                 "Your price in dollars");
     y += 20;
     std::string price;  // the widget holds the text; this only carries a frame's typing
-    InputAt(a.PriceInput, price, {controlsX, y}, controlsW, "price");
+    InputAt(front, a.PriceInput, price, {controlsX, y}, controlsW, "price");
     y += 42;
     ButtonAt(front, a.sellButton, {controlsX, y}, {controlsW, 46}, "sell");
     y += 60;
   }
+  // The foot row: the panel's message beside the close button.
+  const float foot = o.y + box.y - 58;
   if (a.StickerPanel.visible) {
-    const float pic = 110, gap = 10;
-    const int perRow = std::max(1, static_cast<int>((box.x - 48 + gap) / (pic + gap)));
-    int i = 0;
-    for (auto& choice : a.StickerDisplay) {
-      const ImVec2 at{c.x + static_cast<float>(i % perRow) * (pic + gap),
-                      c.y + static_cast<float>(i / perRow) * (pic + gap)};
-      const bool chosen = a.selectedSticker == choice->sticker;
-      Painter::Panel(dl, at, Add(at, {pic, pic}), chosen ? platform::Color{0.3f, 0.5f, 0.3f, 1} : kCardLight,
-                     10);
-      front.painter.Image(dl, choice->image, Add(at, {6, 6}), Add(at, {pic - 6, pic - 6}));
-      ImGui::SetCursorScreenPos(at);
-      ImGui::PushID(i);
-      if (ImGui::InvisibleButton("##sticker", {pic, pic})) choice->OnClick();
-      ImGui::PopID();
-      ++i;
-    }
-    y = c.y + std::ceil(static_cast<float>(std::max(i, 1)) / perRow) * (pic + gap) + 6;
-    Line(front, dl, a.StickerText, {c.x, y}, box.x - 48, front.window.bold, kWhite);
+    // The choices scroll in the room the confirm row leaves them.
+    const float pic = 110, gap = 10, width = box.x - 48;
+    const size_t perRow = std::max<size_t>(1, static_cast<size_t>((width + gap) / (pic + gap)));
+    const size_t rows = (a.StickerDisplay.Count() + perRow - 1) / perRow;
+    const float content = std::max(1.0f, static_cast<float>(rows) * (pic + gap) - gap);
+    const float room = foot - 12 - 56 - 34 - c.y;
+    const float gridH = std::min(content, room);
+    layout.BeginList("stickers", a.StickerDisplay.Count());
+    ScrollGrid(front, "##stickers", c, {c.x + width, c.y + gridH}, a.StickerDisplay.Count(), {pic, pic}, gap,
+               [&](ImDrawList* gl, size_t k, ImVec2 at, ImVec2 end) {
+                 auto& choice = a.StickerDisplay[k];
+                 const bool chosen = a.selectedSticker == choice.sticker;
+                 Painter::Panel(gl, at, end, chosen ? platform::Color{0.3f, 0.5f, 0.3f, 1} : kCardLight, 10);
+                 front.painter.Image(gl, choice.image, Add(at, {6, 6}), {end.x - 6, end.y - 6});
+                 ImGui::SetCursorScreenPos(at);
+                 if (ImGui::InvisibleButton("##sticker", {end.x - at.x, end.y - at.y})) choice.OnClick();
+                 layout.AddLastItem(LayoutItem::Kind::Tile, "sticker " + std::to_string(k));
+                 return false;
+               });
+    layout.EndList();
+    y = c.y + gridH + 10;
+    platform::ui::Text chosen = a.StickerText;
+    chosen.align = platform::ui::Align::MiddleLeft;
+    chosen.color = kWhite;
+    front.painter.Text(dl, chosen, {c.x, y}, {c.x + width, y + 28}, front.window.bold);
     y += 34;
-    ButtonAt(front, a.stickerButton, {c.x, y}, {box.x - 48, 44}, "stickerok");
+    ButtonAt(front, a.stickerButton, {c.x, y}, {width, 44}, "stickerok");
     y += 56;
     controlsX = c.x;
   }
   if (a.RenamePanel.visible) {
     std::string name;
-    InputAt(a.RenameInput, name, {controlsX, y}, controlsW, "rename");
+    InputAt(front, a.RenameInput, name, {controlsX, y}, controlsW, "rename");
     if (a.RenameInput.visible) y += 44;
     ButtonAt(front, a.renameButton, {controlsX, y}, {controlsW, 46}, "renameok");
     y += 60;
@@ -108,9 +119,12 @@ void DrawItemActions(FrontEnd& front) {
     ButtonAt(front, a.convertButton, {controlsX, y}, {controlsW, 46}, "convert");
     y += 60;
   }
-  const float rx = a.StickerPanel.visible ? c.x : controlsX;
-  Line(front, dl, a.ReminderText, {rx, y}, o.x + box.x - 24 - rx, front.window.regular, kMuted);
-  ButtonAt(front, a.closeButton, Add(o, {box.x - 144, box.y - 58}), {120, 40}, "close");
+  platform::ui::Text reminder = a.ReminderText;
+  reminder.align = platform::ui::Align::MiddleLeft;
+  reminder.color = kMuted;
+  front.painter.Text(dl, reminder, {o.x + 24, foot}, {o.x + box.x - 160, foot + 40}, front.window.regular);
+  ButtonAt(front, a.closeButton, {o.x + box.x - 144, foot}, {120, 40}, "close");
+  layout.PopPanel();
   ImGui::End();
 }
 

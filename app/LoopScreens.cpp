@@ -30,6 +30,28 @@ std::pair<const core::DBItem*, const core::DBItem*> KeyedCase(const game::Game& 
   return {keyed, FirstEntry(g, [&](const core::DBItem& e) { return e.itemName == keyName; })};
 }
 
+// The capsule that holds the most stickers.
+const core::DBItem* LargestCapsule(const game::Game& g) {
+  const core::DBItem* best = nullptr;
+  size_t most = 0;
+  for (const auto& e : g.ctx.database.dbItems) {
+    if (e.itemType != ItemType::Container || !e.internalAccess || e.HasStat(DBStatOptions::KeyNeeded)) continue;
+    const std::string c = e.StatText(DBStatOptions::Collection);
+    if (e.itemName.find("Capsule") == std::string::npos || c.empty()) continue;
+    size_t n = 0;
+    for (const auto& s : g.ctx.database.dbItems)
+      n += s.itemType == ItemType::Sticker && s.HasStat(DBStatOptions::Collection) &&
+                   s.StatText(DBStatOptions::Collection) == c
+               ? 1
+               : 0;
+    if (n > most) {
+      most = n;
+      best = &e;
+    }
+  }
+  return best;
+}
+
 core::ItemPtr FirstOwned(game::Game& g, ItemType type) {
   for (const auto& item : g.playerData.items)
     if (g.items.GetItemType(*item) == type) return item;
@@ -51,12 +73,14 @@ void EnterInventory(FrontEnd& f) {
 void BusyMarket(FrontEnd& f) { f.game.Advance(1800); }
 
 // Opens the keyed case of the demo profile on the opening screen, as its tile's menu does.
+// With much content, the largest capsule instead.
 void OpenDemoCase(FrontEnd& f) {
-  MakeLoopDemoProfile(f.game);
+  MakeLoopDemoProfile(f.game, f.muchContent);
   EnterInventory(f);
   const auto [keyed, key] = KeyedCase(f.game);
-  if (!keyed) return;
-  f.game.itemOptions->Open(FirstOwnedId(f.game, keyed->id), {});
+  const core::DBItem* opened = f.muchContent ? LargestCapsule(f.game) : keyed;
+  if (!opened) return;
+  f.game.itemOptions->Open(FirstOwnedId(f.game, opened->id), {});
   f.game.itemOptions->OpenCaseMenu();
 }
 
@@ -243,8 +267,8 @@ struct Walkthrough {
 
 }  // namespace
 
-void MakeLoopDemoProfile(game::Game& g) {
-  MakeDemoProfile(g);
+void MakeLoopDemoProfile(game::Game& g, bool much) {
+  MakeDemoProfile(g, much);
   auto& items = g.playerData.items;
   auto add = [&](int32_t id) {
     auto item = core::MakeItem(id);
@@ -261,11 +285,22 @@ void MakeLoopDemoProfile(game::Game& g) {
       }))
     add(capsule->id);
   int stickers = 0;
-  for (const auto& e : g.ctx.database.dbItems) {
-    if (e.itemType == ItemType::Sticker && e.internalAccess && stickers < 3) {
-      add(e.id);
-      ++stickers;
+  const int wanted = much ? 60 : 3;
+  while (stickers < wanted) {
+    const int before = stickers;
+    for (const auto& e : g.ctx.database.dbItems) {
+      if (e.itemType == ItemType::Sticker && e.internalAccess && stickers < wanted) {
+        add(e.id);
+        ++stickers;
+      }
     }
+    if (stickers == before) break;
+  }
+  if (much) {
+    for (const auto& e : g.ctx.database.dbItems)
+      if (e.itemType == ItemType::Container && e.HasStat(DBStatOptions::KeyNeeded) && e.id != (keyed ? keyed->id : 0))
+        add(e.id);
+    if (const auto* capsule = LargestCapsule(g)) add(capsule->id);
   }
   if (const auto tag = inventory::ItemsOptionsBehaviour::NameTagId(g.ctx.database)) add(*tag);
   if (auto souvenir = g.items.GenerateCaseDrop("All Souvenirs")) items.push_back(*souvenir);
@@ -285,7 +320,7 @@ void MakeLoopDemoProfile(game::Game& g) {
     if (type == ItemType::Knife) item->AddStat(StatOptions::Equipped, "CT:T");
     if (type != ItemType::Weapon) continue;
     if (weapons == 0) item->AddStat(StatOptions::Equipped, "CT");
-    if (weapons == 1) item->AddStat(StatOptions::Nametag, "Old Faithful");
+    if (weapons == 1 || (much && weapons < 6)) item->AddStat(StatOptions::Nametag, much ? "Wandering Whirlwind" : "Old Faithful");
     if (weapons == 2 && stickers > 0) {
       for (const auto& e : g.ctx.database.dbItems) {
         if (e.itemType == ItemType::Sticker) {
@@ -296,8 +331,25 @@ void MakeLoopDemoProfile(game::Game& g) {
     }
     ++weapons;
   }
-  for (size_t i = items.size() >= 3 ? items.size() - 3 : 0; i < items.size(); ++i)
+  const size_t fresh = much ? 12 : 3;
+  for (size_t i = items.size() >= fresh ? items.size() - fresh : 0; i < items.size(); ++i)
     if (!items[i]->HasStat(StatOptions::isNew)) items[i]->AddStat(StatOptions::isNew);
+  if (much) {
+    // Long names on the market, some of them the player's own lots.
+    int listed = 0;
+    for (const auto& e : g.ctx.database.dbItems) {
+      if (!e.isSellable || e.itemType == ItemType::Weapon || e.itemName.size() < 30 || listed >= 8) continue;
+      g.marketplace.SellItem(core::MakeItem(e.id), 1234.56f + static_cast<float>(listed), g.playerData.nickname);
+      ++listed;
+    }
+    for (int i = 0; i < 300 && listed < 14; ++i) {
+      auto drop = g.items.GenerateCaseDrop();
+      if (!drop || !(*drop)->HasStat(StatOptions::StatTrak)) continue;
+      (*drop)->AddStat(StatOptions::Nametag, "Wandering Whirlwind");
+      g.marketplace.SellItem(*drop, 987.65f + static_cast<float>(listed), g.playerData.nickname);
+      ++listed;
+    }
+  }
   g.shell->playerPanel.UpdateInfo();
 }
 
@@ -310,12 +362,12 @@ std::vector<ScreenShot> LoopScreenShots() {
   return {
       {"InventoryBehaviour", "the inventory: new items, the grid of a varied profile, its pages",
        [](FrontEnd& f) {
-         MakeLoopDemoProfile(f.game);
+         MakeLoopDemoProfile(f.game, f.muchContent);
          EnterInventory(f);
        }},
       {"InventoryFilters", "the inventory's filter panel, sorted by rarity",
        [](FrontEnd& f) {
-         MakeLoopDemoProfile(f.game);
+         MakeLoopDemoProfile(f.game, f.muchContent);
          EnterInventory(f);
          auto& inv = *f.game.inventory;
          inv.AcceptNewItems();
@@ -326,7 +378,7 @@ std::vector<ScreenShot> LoopScreenShots() {
        }},
       {"ItemsOptionsBehaviour", "the options of a weapon tile, with equipping and a name tag",
        [](FrontEnd& f) {
-         MakeLoopDemoProfile(f.game);
+         MakeLoopDemoProfile(f.game, f.muchContent);
          EnterInventory(f);
          for (auto& tile : f.game.inventory->InventoryContent) {
            if (tile->item && f.game.items.GetItemType(*tile->item) == ItemType::Weapon &&
@@ -338,7 +390,7 @@ std::vector<ScreenShot> LoopScreenShots() {
        }},
       {"ItemActionsBehaviour", "listing a weapon on the market at a typed price",
        [](FrontEnd& f) {
-         MakeLoopDemoProfile(f.game);
+         MakeLoopDemoProfile(f.game, f.muchContent);
          BusyMarket(f);
          EnterInventory(f);
          if (auto weapon = FirstOwned(f.game, ItemType::Weapon)) {
@@ -348,7 +400,7 @@ std::vector<ScreenShot> LoopScreenShots() {
        }},
       {"StickerBehaviour", "choosing a sticker to apply to a weapon",
        [](FrontEnd& f) {
-         MakeLoopDemoProfile(f.game);
+         MakeLoopDemoProfile(f.game, f.muchContent);
          EnterInventory(f);
          if (auto weapon = FirstOwned(f.game, ItemType::Weapon)) {
            auto& a = *f.game.itemActions;
@@ -370,7 +422,7 @@ std::vector<ScreenShot> LoopScreenShots() {
        }},
       {"OpeningPackagesBehaviour", "a souvenir package counting down",
        [](FrontEnd& f) {
-         MakeLoopDemoProfile(f.game);
+         MakeLoopDemoProfile(f.game, f.muchContent);
          EnterInventory(f);
          const auto* package = FirstEntry(f.game, [](const core::DBItem& e) {
            return e.itemType == ItemType::Container &&
@@ -384,26 +436,44 @@ std::vector<ScreenShot> LoopScreenShots() {
        }},
       {"ShopBehaviour", "the shop's offers: the two limited cases and the name tag",
        [](FrontEnd& f) {
-         MakeLoopDemoProfile(f.game);
+         MakeLoopDemoProfile(f.game, f.muchContent);
          f.game.Advance(1.5);  // the first rotation
          f.game.shell->mainMenu.EnterToMenu("ShopPanel");
          f.game.shop->UpdateOther();
        }},
       {"ShopKeys", "the shop's keys for the cases the player owns",
        [](FrontEnd& f) {
-         MakeLoopDemoProfile(f.game);
+         MakeLoopDemoProfile(f.game, f.muchContent);
          f.game.shell->mainMenu.EnterToMenu("ShopPanel");
        }},
       {"MarketplaceBehaviour", "the market full of the bots' lots, one tile per kind",
        [](FrontEnd& f) {
-         MakeLoopDemoProfile(f.game);
+         MakeLoopDemoProfile(f.game, f.muchContent);
          BusyMarket(f);
          f.game.shell->mainMenu.EnterToMenu("MarketPanel");
          f.game.SyncScreens();
        }},
+      {"MarketplaceOwnListings", "the player's own lots in place of the market's page",
+       [](FrontEnd& f) {
+         MakeLoopDemoProfile(f.game, f.muchContent);
+         BusyMarket(f);
+         // Two of the player's items listed as the item actions panel lists them.
+         int listed = 0;
+         for (const auto& item : std::vector<core::ItemPtr>(f.game.playerData.items)) {
+           if (listed == 2 || f.game.items.GetItemType(*item) != ItemType::Weapon) continue;
+           f.game.itemActions->OpenActionsMenu(item, inventory::ActionType::Selling);
+           f.game.itemActions->PriceInput.SetText("4,75");
+           f.game.itemActions->sellButton.Click();
+           f.game.itemActions->CloseMenu();
+           ++listed;
+         }
+         f.game.shell->mainMenu.EnterToMenu("MarketPanel");
+         f.game.SyncScreens();
+         f.game.marketplaceScreen->ShowPlayerListingsPanel();
+       }},
       {"MarketplaceListing", "the lots of one kind, cheapest first, with the prices last paid",
        [](FrontEnd& f) {
-         MakeLoopDemoProfile(f.game);
+         MakeLoopDemoProfile(f.game, f.muchContent);
          f.game.Advance(3 * 3600);
          f.game.shell->mainMenu.EnterToMenu("MarketPanel");
          f.game.SyncScreens();

@@ -11,6 +11,9 @@ bool HasOutline(const market::ItemLotBehaviour& t) {
 }
 
 void DrawGroupTile(FrontEnd& front, ImDrawList* dl, market::ItemLotBehaviour& t, ImVec2 a, ImVec2 b) {
+  auto& layout = front.painter.layout;
+  layout.Add(LayoutItem::Kind::Tile, t.ItemName.text, a, b);
+  layout.PushPanel(t.ItemName.text, a, b);
   Painter::Panel(dl, a, b, kCardLight, 10);
   if (HasOutline(t)) dl->AddRect(a, b, Painter::Color(t.ItemPlace.color), 10, 0, 3);
   front.painter.Image(dl, t.ItemImage, Add(a, {14, 10}), {b.x - 14, b.y - 62});
@@ -23,12 +26,16 @@ void DrawGroupTile(FrontEnd& front, ImDrawList* dl, market::ItemLotBehaviour& t,
   const ImVec2 qs = front.window.small->CalcTextSizeA(front.window.small->FontSize, 1e9f, 0, qty.c_str());
   dl->AddText(front.window.small, front.window.small->FontSize, {b.x - 10 - qs.x, b.y - 24},
               Painter::Color(kMuted), qty.c_str());
+  layout.PopPanel();
 }
 
 // A single lot: picture, name, seller, and its buy (or cancel) and inspect buttons. True when the
 // tile was bought and is gone.
 bool DrawLotTile(FrontEnd& front, ImDrawList* dl, market::ItemLotBehaviour& t, ImVec2 a, ImVec2 b,
                  const std::string& id) {
+  auto& layout = front.painter.layout;
+  layout.Add(LayoutItem::Kind::Tile, t.ItemName.text, a, b);
+  layout.PushPanel(t.ItemName.text, a, b);
   Painter::Panel(dl, a, b, kCardLight, 10);
   if (HasOutline(t)) dl->AddRect(a, b, Painter::Color(t.ItemPlace.color), 10, 0, 2);
   const ImVec2 picMin = Add(a, {8, 8}), picMax{a.x + 110, b.y - 8};
@@ -36,7 +43,7 @@ bool DrawLotTile(FrontEnd& front, ImDrawList* dl, market::ItemLotBehaviour& t, I
   if (t.itemScratches.visible) {
     platform::ui::Image s = t.itemScratches;
     s.preserveAspect = false;
-    front.painter.Image(dl, s, picMin, picMax, 0.6f);
+    front.painter.Image(dl, s, picMin, picMax);
   }
   platform::ui::Text name = t.ItemName;
   name.align = platform::ui::Align::UpperLeft;
@@ -47,7 +54,10 @@ bool DrawLotTile(FrontEnd& front, ImDrawList* dl, market::ItemLotBehaviour& t, I
               t.SellerName.text.c_str());
   dl->PopClipRect();
   ButtonAt(front, t.InspectButton, {a.x + 118, b.y - 36}, {76, 28}, (id + "insp").c_str());
-  return ButtonAt(front, t.BuyingButton, {a.x + 200, b.y - 36}, {b.x - a.x - 206, 28}, (id + "buy").c_str());
+  const bool bought =
+      ButtonAt(front, t.BuyingButton, {a.x + 200, b.y - 36}, {b.x - a.x - 206, 28}, (id + "buy").c_str());
+  layout.PopPanel();
+  return bought;
 }
 
 void DrawChart(FrontEnd& front, ImDrawList* dl, const platform::LineChart& chart, ImVec2 a, ImVec2 b) {
@@ -77,11 +87,12 @@ void DrawListing(FrontEnd& front, market::MarketplaceBehaviour& m, ImVec2 min, I
   ImDrawList* dl = ImGui::GetWindowDrawList();
   ButtonAt(front, m.closeListingButton, min, {90, 34}, "back");
   front.painter.Image(dl, m.ListingItemImage, Add(min, {0, 44}), Add(min, {150, 154}));
-  dl->AddText(front.window.large, front.window.large->FontSize, Add(min, {164, 52}), Painter::Color(kWhite),
-              m.ListingItemName.text.c_str());
-  dl->AddText(front.window.regular, front.window.regular->FontSize, Add(min, {164, 96}),
-              Painter::Color(kMuted), m.ListingCount.text.c_str());
   const ImVec2 ca{max.x - 440, min.y}, cb{max.x, min.y + 160};
+  platform::ui::Text title = m.ListingItemName;
+  title.align = platform::ui::Align::UpperLeft;
+  front.painter.Text(dl, title, Add(min, {164, 44}), {ca.x - 16, min.y + 118}, front.window.large);
+  dl->AddText(front.window.regular, front.window.regular->FontSize, Add(min, {164, 124}),
+              Painter::Color(kMuted), m.ListingCount.text.c_str());
   if (m.priceHistory.visible) {
     DrawChart(front, dl, m.priceHistory, ca, cb);
   } else if (m.PriceNotFoundText.visible) {
@@ -90,50 +101,37 @@ void DrawListing(FrontEnd& front, market::MarketplaceBehaviour& m, ImVec2 min, I
                            400);
   }
   // The page's lots scroll inside their own area.
-  const float gap = 10, top = min.y + 176;
-  const int cols = 3;
-  const float w = (max.x - min.x - 14 - gap * (cols - 1)) / cols, h = 104;
-  ImGui::SetCursorScreenPos({min.x, top});
-  ImGui::BeginChild("##lots", {max.x - min.x, max.y - 48 - top}, false);
-  ImDrawList* cl = ImGui::GetWindowDrawList();
-  const ImVec2 origin = ImGui::GetCursorScreenPos();
-  const size_t count = m.listingContent.Count();
-  for (size_t k = 0; k < count; ++k) {
-    const ImVec2 a{origin.x + static_cast<float>(k % cols) * (w + gap),
-                   origin.y + static_cast<float>(k / cols) * (h + gap)};
-    if (DrawLotTile(front, cl, m.listingContent[k], a, Add(a, {w, h}), "lot" + std::to_string(k))) break;
-  }
-  ImGui::SetCursorScreenPos(origin);
-  ImGui::Dummy({1, static_cast<float>((count + cols - 1) / cols) * (h + gap)});
-  ImGui::EndChild();
+  front.painter.layout.BeginList("listing", m.listingContent.Count());
+  ScrollGrid(front, "##lots", {min.x, min.y + 176}, {max.x, max.y - 48}, m.listingContent.Count(), {300, 104}, 10,
+             [&](ImDrawList* cl, size_t k, ImVec2 a, ImVec2 b) {
+               return DrawLotTile(front, cl, m.listingContent[k], a, {b.x, a.y + 104}, "lot" + std::to_string(k));
+             });
+  front.painter.layout.EndList();
   const float mid = (min.x + max.x) / 2, py = max.y - 36;
   ButtonAt(front, m.PrevPageL, {mid - 110, py}, {44, 32}, "prevl");
   front.painter.Text(dl, m.PageTextL, {mid - 60, py}, {mid + 60, py + 32}, front.window.bold);
   ButtonAt(front, m.NextPageL, {mid + 66, py}, {44, 32}, "nextl");
 }
 
-void DrawOwnListings(FrontEnd& front, market::MarketplaceBehaviour& m) {
-  const ImVec2 size = ImGui::GetIO().DisplaySize;
-  const ImVec2 box{520, size.y - 160};
-  const ImVec2 o{size.x - box.x - 30, 110};
-  ImGui::SetNextWindowPos(o);
-  ImGui::SetNextWindowSize(box);
-  ImGui::Begin("##ownlistings", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+// The player's own lots, in place of the market's page; the same button closes them.
+void DrawOwnListings(FrontEnd& front, market::MarketplaceBehaviour& m, ImVec2 min, ImVec2 max) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  Painter::Panel(dl, o, Add(o, box), kCard, 14);
-  dl->AddText(front.window.bold, front.window.bold->FontSize, Add(o, {18, 14}), Painter::Color(kWhite),
-              m.PlayerListingsText.text.c_str());
-  ButtonAt(front, m.playerListingsButton, {o.x + box.x - 110, o.y + 8}, {92, 30}, "closeown");
-  float y = o.y + 50;
-  for (size_t k = 0; k < m.PlayerListingsContent.Count(); ++k) {
-    if (y + 100 > o.y + box.y) break;
-    if (DrawLotTile(front, dl, m.PlayerListingsContent[k], {o.x + 14, y}, {o.x + box.x - 14, y + 96},
-                    "own" + std::to_string(k)))
-      break;
-    y += 106;
-  }
-  ImGui::End();
+  auto& layout = front.painter.layout;
+  Painter::Panel(dl, min, max, kCard, 14);
+  layout.PushPanel("own listings", min, max);
+  platform::ui::Text title = m.PlayerListingsText;
+  title.align = platform::ui::Align::MiddleLeft;
+  title.color = kWhite;
+  front.painter.Text(dl, title, Add(min, {18, 10}), {max.x - 130, min.y + 44}, front.window.bold);
+  ButtonAt(front, m.playerListingsButton, {max.x - 110, min.y + 10}, {92, 32}, "closeown");
+  layout.BeginList("own listings", m.PlayerListingsContent.Count());
+  ScrollGrid(front, "##ownlots", Add(min, {14, 54}), {max.x - 14, max.y - 14}, m.PlayerListingsContent.Count(),
+             {380, 96}, 10, [&](ImDrawList* cl, size_t k, ImVec2 a, ImVec2 b) {
+               return DrawLotTile(front, cl, m.PlayerListingsContent[k], a, {b.x, a.y + 96},
+                                  "own" + std::to_string(k));
+             });
+  layout.EndList();
+  layout.PopPanel();
 }
 
 }  // namespace
@@ -146,40 +144,49 @@ void DrawMarketplace(FrontEnd& front, ImVec2 min, ImVec2 max) {
   const float side = 250;
   Painter::Panel(dl, min, {min.x + side, max.y}, kCard, 14);
   front.painter.Image(dl, m.Avatar, Add(min, {16, 16}), Add(min, {76, 76}));
-  dl->AddText(front.window.bold, front.window.bold->FontSize, Add(min, {88, 22}), Painter::Color(kWhite),
-              m.Nickname.text.c_str());
-  front.painter.RichText(dl, m.playerBalance.text, Add(min, {88, 46}), kGold, front.window.small, 1,
-                         side - 96);
+  platform::ui::Text nick = m.Nickname;
+  nick.align = platform::ui::Align::UpperLeft;
+  front.painter.Text(dl, nick, Add(min, {88, 20}), Add(min, {side - 8, 44}), front.window.bold);
+  // Read from the profile each frame, as the top bar does: a bot buying a lot of the player's
+  // while the screen is open pays at once.
+  platform::ui::Text balance;
+  balance.text = platform::Format("Wallet balance ${0:0.00}", front.game.playerData.dollars);
+  balance.color = kGold;
+  balance.align = platform::ui::Align::UpperLeft;
+  front.painter.Text(dl, balance, Add(min, {88, 46}), Add(min, {side - 8, 84}), front.window.small);
   ButtonAt(front, m.playerListingsButton, Add(min, {16, 88}), {side - 32, 32}, "mylistings");
   std::string search;
-  InputAt(m.nameSort, search, Add(min, {16, 132}), side - 32, "search");
+  InputAt(front, m.nameSort, search, Add(min, {16, 132}), side - 32, "search");
   float y = min.y + 172;
   dl->AddText(front.window.small, front.window.small->FontSize, {min.x + 16, y}, Painter::Color(kMuted),
               "Rarity");
   y += 18;
   for (size_t i = 0; i < m.rarityToggles.size(); ++i, y += 23)
-    ToggleAt(m.rarityToggles[i], {min.x + 14, y}, ("mr" + std::to_string(i)).c_str());
+    ToggleAt(front, m.rarityToggles[i], {min.x + 14, y}, ("mr" + std::to_string(i)).c_str());
   y += 6;
   dl->AddText(front.window.small, front.window.small->FontSize, {min.x + 16, y}, Painter::Color(kMuted),
               "Type");
   y += 18;
   for (size_t i = 0; i < m.typeToggles.size(); ++i, y += 23)
-    ToggleAt(m.typeToggles[i], {min.x + 14, y}, ("mt" + std::to_string(i)).c_str());
+    ToggleAt(front, m.typeToggles[i], {min.x + 14, y}, ("mt" + std::to_string(i)).c_str());
   y += 6;
   dl->AddText(front.window.small, front.window.small->FontSize, {min.x + 16, y}, Painter::Color(kMuted),
               "Sort and show");
   y += 18;
   for (size_t i = 0; i < m.sortToggles.size(); ++i, y += 23)
-    ToggleAt(m.sortToggles[i], {min.x + 14, y}, ("ms" + std::to_string(i)).c_str());
+    ToggleAt(front, m.sortToggles[i], {min.x + 14, y}, ("ms" + std::to_string(i)).c_str());
 
   const ImVec2 rMin{min.x + side + 18, min.y};
-  if (m.ListingInspectionPanel.visible) {
+  if (m.PlayerListingsPanel.visible) {
+    DrawOwnListings(front, m, rMin, max);
+  } else if (m.ListingInspectionPanel.visible) {
     DrawListing(front, m, rMin, max);
   } else {
     const float gap = 10;
     const int cols = 5, rows = 4;
     const float w = (max.x - rMin.x - gap * (cols - 1)) / cols;
     const float h = (max.y - 44 - rMin.y - gap * (rows - 1)) / rows;
+    front.painter.layout.BeginList("market", m.lotsContent.Count());
     for (size_t k = 0; k < m.lotsContent.Count(); ++k) {
       auto& tile = m.lotsContent[k];
       const ImVec2 a{rMin.x + static_cast<float>(k % cols) * (w + gap),
@@ -194,6 +201,7 @@ void DrawMarketplace(FrontEnd& front, ImVec2 min, ImVec2 max) {
         break;
       }
     }
+    front.painter.layout.EndList();
     if (m.lotsContent.Empty())
       dl->AddText(front.window.regular, front.window.regular->FontSize, Add(rMin, {4, 8}),
                   Painter::Color(kMuted), "No lots match these filters.");
@@ -202,7 +210,6 @@ void DrawMarketplace(FrontEnd& front, ImVec2 min, ImVec2 max) {
     front.painter.Text(dl, m.PageTextLs, {mid - 60, py}, {mid + 60, py + 32}, front.window.bold);
     ButtonAt(front, m.NextPageLs, {mid + 66, py}, {44, 32}, "nextls");
   }
-  if (m.PlayerListingsPanel.visible) DrawOwnListings(front, m);
 }
 
 }  // namespace app::views

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "app/LoopViews.h"
 
@@ -27,15 +28,16 @@ void DrawOpeningMenu(FrontEnd& front) {
     front.painter.RichText(dl, m.ReminderText.text, r, kGold, front.window.bold, inspection, 380);
     dl->AddText(front.window.bold, front.window.bold->FontSize, {460, 84}, Painter::Color(kMuted, inspection),
                 "Contains one of these:");
-    const float tile = 150, gap = 10;
-    const int perRow = std::max(1, static_cast<int>((size.x - 460 - 30 + gap) / (tile + gap)));
-    int i = 0;
-    for (const auto& t : m.ContentTiles) {
-      const ImVec2 a{460 + static_cast<float>(i % perRow) * (tile + gap) + t->root.position.x,
-                     112 + static_cast<float>(i / perRow) * (tile + gap) - t->root.position.y};
-      DrawItemTile(front, dl, t->tile, a, Add(a, {tile, tile}), inspection * t->root.opacity);
-      ++i;
-    }
+    // What is inside scrolls above the buttons when it has more rows than fit.
+    front.painter.layout.BeginList("contents", m.ContentTiles.Count());
+    ScrollGrid(front, "##contents", {460, 112}, {size.x - 30, size.y - 110}, m.ContentTiles.Count(), {150, 150}, 10,
+               [&](ImDrawList* gl, size_t k, ImVec2 a, ImVec2 b) {
+                 const auto& t = m.ContentTiles[k];
+                 const ImVec2 d{t.root.position.x, -t.root.position.y};
+                 DrawItemTile(front, gl, t.tile, Add(a, d), Add(b, d), inspection * t.root.opacity);
+                 return false;
+               });
+    front.painter.layout.EndList();
   }
 
   // The roll: the strip under a fixed marker, clipped to its window.
@@ -49,12 +51,21 @@ void DrawOpeningMenu(FrontEnd& front) {
     Painter::Panel(dl, {win.x - 8, win.y - 8}, {win.x + w + 8, win.y + h + 8},
                    platform::Color{0.08f, 0.08f, 0.11f, roll}, 12);
     dl->PushClipRect(win, {win.x + w, win.y + h}, true);
-    for (size_t i = 0; i < m.ObjectsInCaseContent.Count(); ++i) {
+    // A strip moving under its window: its tiles leave the window by design.
+    front.painter.layout.PushPanel("roll", win, {win.x + w, win.y + h}, false, true);
+    front.painter.layout.BeginList("roll", 0);
+    // The strip runs on past its last tile with the first ones again, so that it never ends in
+    // view; and every tile is drawn alike (no wear on any), so nothing tells the winner apart.
+    const size_t count = m.ObjectsInCaseContent.Count();
+    const size_t shown = count == 0 ? 0 : count + static_cast<size_t>(std::ceil(g.viewWidth / g.tilePitch)) + 1;
+    for (size_t i = 0; i < shown; ++i) {
       const float left = win.x + (m.rollStrip.position.x + static_cast<float>(i) * g.tilePitch) * k;
       if (left > win.x + w || left + g.tileWidth * k < win.x) continue;
-      DrawItemTile(front, dl, m.ObjectsInCaseContent[i].tile, {left, win.y},
-                   {left + g.tileWidth * k, win.y + h}, roll);
+      DrawItemTile(front, dl, m.ObjectsInCaseContent[i % count].tile, {left, win.y},
+                   {left + g.tileWidth * k, win.y + h}, roll, false);
     }
+    front.painter.layout.EndList();
+    front.painter.layout.PopPanel();
     dl->PopClipRect();
     const float mx = win.x + g.markerOffset * k;
     dl->AddLine({mx, win.y - 18}, {mx, win.y + h + 18}, Painter::Color(kGold, roll), 4);
@@ -76,6 +87,7 @@ void DrawPackageOpener(FrontEnd& front) {
   const ImVec2 box{520, 470};
   const ImVec2 o{(size.x - box.x) / 2, (size.y - box.y) / 2};
   Painter::Panel(dl, o, Add(o, box), kCard, 16);
+  front.painter.layout.PushPanel("package", o, Add(o, box));
   const ImVec2 ts =
       front.window.large->CalcTextSizeA(front.window.large->FontSize, 1e9f, 0, p.title.text.c_str());
   dl->AddText(front.window.large, front.window.large->FontSize, {o.x + (box.x - ts.x) / 2, o.y + 20},
@@ -92,6 +104,7 @@ void DrawPackageOpener(FrontEnd& front) {
                            box.x - 60);
   ButtonAt(front, p.OpenButton, Add(o, {30, box.y - 70}), {220, 48}, "openpackage");
   ButtonAt(front, p.CloseButton, Add(o, {box.x - 170, box.y - 70}), {140, 48}, "closepackage");
+  front.painter.layout.PopPanel();
   ImGui::End();
 }
 

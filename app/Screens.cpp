@@ -7,16 +7,16 @@
 
 namespace app {
 
-void MakeDemoProfile(game::Game& game) {
+void MakeDemoProfile(game::Game& game, bool much) {
   auto& p = game.playerData;
   if (p.nickname.empty()) {
-    p.nickname = "Mira";
+    p.nickname = much ? "Wilhelmina Marsh" : "Mira";
     p.avatarID = 5;
     game.players.AddLocalPlayer();
   }
   p.dollars = 1284.5f;
   p.rank = {2750, 12};
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < (much ? 40 : 10); ++i) {
     if (auto item = game.items.GenerateCaseDrop()) p.items.push_back(*item);
   }
   if (auto knife = game.items.GenerateRandomKnife()) p.items.push_back(*knife);
@@ -28,10 +28,10 @@ void MakeDemoProfile(game::Game& game) {
 const std::vector<ScreenShot>& ScreenShots() {
   static const std::vector<ScreenShot> shots = WithMatchMapScreenShots(WithTradeScreenShots(WithLoopScreenShots({
       {"MainMenuBehaviour", "the main menu with a demo profile and the live market",
-       [](FrontEnd& f) { MakeDemoProfile(f.game); }},
+       [](FrontEnd& f) { MakeDemoProfile(f.game, f.muchContent); }},
       {"NotificationsBehaviour", "three notification pop-ups sliding in over the main menu",
        [](FrontEnd& f) {
-         MakeDemoProfile(f.game);
+         MakeDemoProfile(f.game, f.muchContent);
          auto& events = f.game.ctx.events;
          events.onNotificationCall(core::IconType::Success, "Daily Reward:Check your Inventory!");
          events.onNotificationCall(core::IconType::Coins, "Marketplace:You sold ★ Crescent Knife | Fade for $412.70");
@@ -39,30 +39,31 @@ const std::vector<ScreenShot>& ScreenShots() {
        }},
       {"AuthBehaviour", "the first-launch profile form", [](FrontEnd& f) {
          f.game.shell->warning.InteractMessage(false);
-         f.game.shell->auth.nicknameField.SetText("Mira");
+         if (f.muchContent) f.game.shell->auth.Submit();  // refused without a name: the hint shows
+         f.game.shell->auth.nicknameField.SetText(f.muchContent ? "Wilhelmina Marsh" : "Mira");
          f.game.shell->auth.SelectAvatar(5);
        }},
       {"SettingsBehaviour", "the profile form opened as settings, with the volume",
        [](FrontEnd& f) {
-         MakeDemoProfile(f.game);
+         MakeDemoProfile(f.game, f.muchContent);
          f.game.shell->auth.ChangeSettings();
          f.game.shell->auth.SelectAvatar(f.game.playerData.avatarID);
        }},
       {"WarningBehaviour", "the first-launch warning over the profile form", [](FrontEnd&) {}},
       {"CasinoMenuBehaviour", "the casino menu with its games",
        [](FrontEnd& f) {
-         MakeDemoProfile(f.game);
+         MakeDemoProfile(f.game, f.muchContent);
          f.game.shell->mainMenu.EnterToMenu("CasinoPanel");
          f.game.shell->casinoMenu.EnterTheMenu("JackpotPanel");
        }},
       {"ServicesMenuBehaviour", "the services menu over the main menu",
        [](FrontEnd& f) {
-         MakeDemoProfile(f.game);
+         MakeDemoProfile(f.game, f.muchContent);
          f.game.shell->mainMenu.EnterServicesMenu();
        }},
       {"PlayersInspectorBehaviour", "a player's items as tiles, rarest first, in the services",
        [](FrontEnd& f) {
-         MakeDemoProfile(f.game);
+         MakeDemoProfile(f.game, f.muchContent);
          f.game.shell->mainMenu.EnterServicesMenu();
          f.game.shell->services.EnterTheMenu("PlayersInspectorPanel");
          auto& insp = f.game.shell->playersInspector;
@@ -73,7 +74,7 @@ const std::vector<ScreenShot>& ScreenShots() {
        }},
       {"ItemBehaviour", "item tiles: wear, stickers, equipped markers and a golden rare item",
        [](FrontEnd& f) {
-         MakeDemoProfile(f.game);
+         MakeDemoProfile(f.game, f.muchContent);
          auto& items = f.game.playerData.items;
          if (!items.empty()) {
            items[0]->AddStat(core::StatOptions::Equipped, "CT:T");
@@ -98,7 +99,7 @@ const std::vector<ScreenShot>& ScreenShots() {
        }},
       {"ItemInspectionBehaviour", "a weapon inspected, with its stats and collection panels",
        [](FrontEnd& f) {
-         MakeDemoProfile(f.game);
+         MakeDemoProfile(f.game, f.muchContent);
          core::ItemPtr weapon;
          for (const auto& it : f.game.playerData.items)
            if (f.game.items.GetItemType(*it) == core::ItemType::Weapon) weapon = it;
@@ -110,7 +111,7 @@ const std::vector<ScreenShot>& ScreenShots() {
          ins.InspectCollectionInfo();
        }},
       {"ItemPreviewBehaviour", "the new-item cards", [](FrontEnd& f) {
-         MakeDemoProfile(f.game);
+         MakeDemoProfile(f.game, f.muchContent);
          static_cast<void>(f);
          auto& items = f.game.playerData.items;
          auto& p = f.game.shell->preview;
@@ -122,7 +123,7 @@ const std::vector<ScreenShot>& ScreenShots() {
        }},
       {"PlayerPanelBehaviour", "the player panel on the home screen, levelled up",
        [](FrontEnd& f) {
-         MakeDemoProfile(f.game);
+         MakeDemoProfile(f.game, f.muchContent);
          f.game.playerData.rank = {4120, 12};
          f.game.playerData.competitiveWins = 14;
          f.game.playerData.skillXP = 2300;
@@ -142,8 +143,19 @@ const std::vector<ScreenShot>& ScreenShots() {
 }
 
 const ScreenShot* FindScreenShot(const std::string& name) {
-  for (const auto& s : ScreenShots())
-    if (s.name == name) return &s;
+  static const std::vector<ScreenShot> much = [] {
+    std::vector<ScreenShot> out;
+    for (const auto& s : ScreenShots()) {
+      out.push_back({s.name + kMuchContent, s.about + ", with much content", [open = s.open](FrontEnd& f) {
+                       f.muchContent = true;
+                       open(f);
+                     }});
+    }
+    return out;
+  }();
+  for (const auto* list : {&ScreenShots(), &much})
+    for (const auto& s : *list)
+      if (s.name == name) return &s;
   return nullptr;
 }
 

@@ -15,10 +15,15 @@ struct ScreenShot {
   std::function<void(FrontEnd&)> open;
 };
 
+// `--screen NAME:much` shoots NAME with much content (long names, sixty stickers, every keyed
+// case, the largest capsule), as the layout check does.
+constexpr const char* kMuchContent = ":much";
+
 const std::vector<ScreenShot>& ScreenShots();
 const ScreenShot* FindScreenShot(const std::string& name);
 
-// A demo profile with a few items, for screens that need content.
-void MakeDemoProfile(game::Game& game);
+// A demo profile with a few items, for screens that need content; with `much`, a nickname as
+// long as allowed and many more items.
+void MakeDemoProfile(game::Game& game, bool much = false);
 
 }  // namespace app

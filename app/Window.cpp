@@ -57,7 +57,8 @@ bool Window::LoadFonts(std::string& error) {
   bold = io.Fonts->AddFontFromFileTTF(sansBold.c_str(), 17, nullptr, ranges.Data);
   large = io.Fonts->AddFontFromFileTTF(sansBold.c_str(), 30, nullptr, ranges.Data);
   small = io.Fonts->AddFontFromFileTTF(sans.c_str(), 14, nullptr, ranges.Data);
-  if (!regular || !bold || !large || !small) {
+  smallBold = io.Fonts->AddFontFromFileTTF(sansBold.c_str(), 14, nullptr, ranges.Data);
+  if (!regular || !bold || !large || !small || !smallBold) {
     error = "cannot load the DejaVu fonts from " + std::string(kFontDir) + " (install fonts-dejavu-core)";
     return false;
   }
@@ -65,6 +66,7 @@ bool Window::LoadFonts(std::string& error) {
 }
 
 bool Window::Open(const Options& options, std::string& error) {
+  offscreen_ = options.offscreen;
   if (options.offscreen) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -140,6 +142,13 @@ bool Window::IsQuitRequest(const SDL_Event& e, Uint32 windowId) {
 void Window::BeginFrame() {
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  if (offscreen_) {
+    // An offscreen window never has the mouse's focus, so the backend sees no mouse; a test that
+    // moves SDL's mouse (a warp) and pushes its button events is then heard all the same.
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    ImGui::GetIO().MousePos = {static_cast<float>(x), static_cast<float>(y)};
+  }
   ImGui::NewFrame();
 }
 

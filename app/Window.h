@@ -37,10 +37,12 @@ class Window {
   bool ScreenshotTaken() const { return screenshotTaken_; }
 
   SDL_Renderer* Renderer() const { return renderer_; }
+  SDL_Window* Handle() const { return window_; }
   ImFont* regular = nullptr;
   ImFont* bold = nullptr;
   ImFont* large = nullptr;
   ImFont* small = nullptr;
+  ImFont* smallBold = nullptr;
 
  private:
   bool LoadFonts(std::string& error);
@@ -49,6 +51,7 @@ class Window {
   SDL_Renderer* renderer_ = nullptr;
   bool imgui_ = false;
   bool closed_ = false;
+  bool offscreen_ = false;
   std::filesystem::path screenshotFile_;
   std::string screenshotError_;
   bool screenshotTaken_ = false;

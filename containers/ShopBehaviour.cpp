@@ -54,6 +54,7 @@ void ShopBehaviour::ReloadAD(ADType type) {
 }
 
 void ShopBehaviour::UpdateKeys() {
+  showingOffers = false;
   ShopContent.Clear();
   retired_.clear();
   // One key per key name among the owned containers, newest group first.
@@ -89,6 +90,7 @@ void ShopBehaviour::AddEntryTile(const core::DBItem& entry, bool limited) {
 }
 
 void ShopBehaviour::UpdateOther() {
+  showingOffers = true;
   ReminderText.visible = false;
   ShopContent.Clear();
   retired_.clear();

@@ -37,6 +37,7 @@ class ShopBehaviour {
   platform::ui::ScrollList<ShopItemBehaviour> ShopContent;
   platform::ui::Text ReminderText;
   platform::ui::Button keysTab, offersTab;
+  bool showingOffers = false;  // which tab is the selected one
   inventory::ItemActionsBehaviour& ItemActionsPanel;
 
   // The shop's first frame: the adverts, the keys tab and the rotation routine.

@@ -78,7 +78,9 @@ MarketplaceBehaviour::MarketplaceBehaviour(core::GameContext& ctx, const items::
     typeToggles[i].label = kTypeLabels[i];
     typeToggles[i].SetIsOnWithoutNotify(true);
   }
-  static constexpr std::array<const char*, 4> kSortLabels{"Price: highest up", "Price: lowest down",
+  // Toggle 0 orders the kinds by their dearest lot, cheapest kind first; toggle 1 by their cheapest
+  // lot, dearest kind first.
+  static constexpr std::array<const char*, 4> kSortLabels{"Top price, low to high", "Lowest price, high to low",
                                                           "StatTrak™ only", "Souvenir only"};
   for (size_t i = 0; i < sortToggles.size(); ++i) sortToggles[i].label = kSortLabels[i];
   for (auto& t : rarityToggles) t.onValueChanged.Subscribe([this](bool) { ApplyFilters(); });

@@ -15,8 +15,12 @@ AuthBehaviour::AuthBehaviour(const core::Database& db, LocalProfileRef profile, 
   nicknameHint.color = {1, 0.45f, 0.4f, 1};
   submitButton.label = "Continue";
   submitButton.onClick = [this] { Submit(); };
-  volumeSlider.onValueChanged.Subscribe([this](float) { ChangeVolume(); });
+  cancelButton.label = "Cancel";
+  cancelButton.visible = false;
+  cancelButton.onClick = [this] { Cancel(); };
+  // The reason a name was refused goes once the player types another.
   nicknameField.onValueChanged.Subscribe([this](const std::string&) { OnNicknameEdited(); });
+  volumeSlider.onValueChanged.Subscribe([this](float) { ChangeVolume(); });
 }
 
 void AuthBehaviour::Build() {
@@ -44,6 +48,7 @@ void AuthBehaviour::OnShow() {
     }
   }
   volumeSlider.SetValueWithoutNotify(audio_.Volume());
+  shownVolume_ = audio_.Volume();
   volumeText.text = platform::Format("Sound Volume: {0:0}%", volumeSlider.Value() * 100.0f);
   nicknameHint.visible = false;
 }
@@ -60,6 +65,7 @@ void AuthBehaviour::ChangeSettings() {
   submitButton.label = "Save";
   form.visible = true;
   form.background = {0, 0, 0, kSettingsBackdropAlpha};
+  cancelButton.visible = true;
   OnShow();
 }
 
@@ -112,6 +118,12 @@ void AuthBehaviour::Refuse(const char* reason) {
 void AuthBehaviour::ChangeVolume() {
   audio_.ChangeVolume(volumeSlider.Value());
   volumeText.text = platform::Format("Sound Volume: {0:0}%", volumeSlider.Value() * 100.0f);
+}
+
+void AuthBehaviour::Cancel() {
+  if (!changingSettings || !form.visible) return;
+  audio_.ChangeVolume(shownVolume_);
+  Hide();
 }
 
 void AuthBehaviour::Hide() {

@@ -43,6 +43,8 @@ class AuthBehaviour {
   void ChangeVolume();
   // The nickname field's text changed: an earlier refusal no longer applies.
   void OnNicknameEdited();
+  // Leaves the settings without saving: the nickname and avatar stay, the volume goes back.
+  void Cancel();
 
   static constexpr platform::Color kUnselected{0, 0, 0, 1};
   static constexpr platform::Color kSelected{0, 1, 0, 1};
@@ -58,6 +60,7 @@ class AuthBehaviour {
   platform::ui::Slider volumeSlider;
   platform::ui::Text volumeText;
   platform::ui::Button submitButton;
+  platform::ui::Button cancelButton;  // settings only
   platform::ui::ScrollList<PlayerAvatarBehaviour> avatarList;
   int selectedAvatar = 0;
   bool changingSettings = false;
@@ -74,6 +77,7 @@ class AuthBehaviour {
   PlayerDirectory& directory_;
   platform::AudioPlayer& audio_;
   bool built_ = false;
+  float shownVolume_ = 0;
 };
 
 // The first-launch warning.
