@@ -51,8 +51,13 @@ platform::Routine CrashBehaviour::Cycle() {
 
 platform::Routine CrashBehaviour::Preparation() {
   isStarted = false;
+  // Only bets placed before the first round can still be in play here; they stay for this round.
+  std::erase_if(data_.crashBets, [](const CrashBets& b) { return b.betStatus != BetStatus::InProcess; });
   BetsContent.Clear();
-  data_.crashBets.clear();
+  for (size_t i = 0; i < data_.crashBets.size(); ++i) {
+    BetsContent.Add().crashBet = i;
+    RefreshTile(i);
+  }
   localBet_ = -1;
   BetButton.interactable = true;
   CashoutButton.visible = false;
