@@ -31,7 +31,8 @@ void CrashClimbing(FrontEnd& f) {
   const auto& bots = g.players.Bots();
   for (size_t i = 0; i < 8 && i < bots.size(); ++i)
     g.crashGame->PlaceABet(BotStake(g, *bots[i * 7], 1 + i % 4), bots[i * 7]->botData.nickname);
-  core::ItemList mine(g.playerData.items.begin(), g.playerData.items.begin() + std::min<std::ptrdiff_t>(3, std::ssize(g.playerData.items)));
+  core::ItemList mine(g.playerData.items.begin(),
+                      g.playerData.items.begin() + std::min<std::ptrdiff_t>(3, std::ssize(g.playerData.items)));
   g.crashGame->PlaceABet(mine, g.playerData.nickname);
   for (int i = 0; i < 2000 && !g.crashGame->isStarted; ++i) g.Advance(0.05);
   g.crashGame->loseValue = 40;
@@ -43,7 +44,8 @@ void JackpotRolling(FrontEnd& f) {
   auto& g = f.game;
   MakeLoopDemoProfile(g);
   EnterCasino(f, "JackpotPanel");
-  core::ItemList mine(g.playerData.items.begin(), g.playerData.items.begin() + std::min<std::ptrdiff_t>(4, std::ssize(g.playerData.items)));
+  core::ItemList mine(g.playerData.items.begin(),
+                      g.playerData.items.begin() + std::min<std::ptrdiff_t>(4, std::ssize(g.playerData.items)));
   g.jackpotGame->PlaceABet(mine, g.playerData.nickname);
   const auto& bots = g.players.Bots();
   for (size_t i = 0; i < bots.size() && g.jackpotGame->isStarted; i += 3)

@@ -60,7 +60,8 @@ void DrawCrashCurve(ImDrawList* dl, const games::CrashBehaviour& c, ImVec2 a, Im
     pts.push_back({pa.x + (pb.x - pa.x) * t, pb.y - (pb.y - pa.y) * y});
   }
   for (size_t i = 1; i < pts.size(); ++i)
-    dl->AddQuadFilled(pts[i - 1], pts[i], {pts[i].x, pb.y}, {pts[i - 1].x, pb.y}, Painter::Color(c.crashGraph.fillColor));
+    dl->AddQuadFilled(pts[i - 1], pts[i], {pts[i].x, pb.y}, {pts[i - 1].x, pb.y},
+                      Painter::Color(c.crashGraph.fillColor));
   dl->AddPolyline(pts.data(), static_cast<int>(pts.size()), Painter::Color(c.crashGraph.lineColor), 0,
                   c.crashGraph.lineWidth + 1);
 }
@@ -177,7 +178,8 @@ void DrawUpgrader(FrontEnd& f, ImVec2 min, ImVec2 max) {
   };
   slot(u.selectedItem, u.selectedSlot, u.selectedPrice);
   slot(u.upgradedItem, u.upgradedSlot, u.upgradedPrice);
-  f.painter.Text(dl, u.upgradeChance, {cx - 80, a.y + 100}, {cx + 80, a.y + 140}, f.window.large, u.upgradeChance.opacity);
+  f.painter.Text(dl, u.upgradeChance, {cx - 80, a.y + 100}, {cx + 80, a.y + 140}, f.window.large,
+                 u.upgradeChance.opacity);
   if (u.resultImage.visible) f.painter.Image(dl, u.resultImage, {cx - 40, a.y + 150}, {cx + 40, a.y + 230});
   const float y = a.y + tile + 60;
   const ImVec2 pa{a.x + 30, y}, pb{b.x - 30, y + 14};
@@ -210,7 +212,8 @@ void DrawUpgrader(FrontEnd& f, ImVec2 min, ImVec2 max) {
     const auto& r = u.UpgradeHistoryContent[i];
     const float k = static_cast<float>(u.UpgradeHistoryContent.Count() - 1 - i);
     const ImVec2 ra{origin.x, origin.y + rowH * k}, rb{ra.x + histW - 40, ra.y + rowH - 6};
-    Painter::Panel(ld, ra, rb, r.isLose ? platform::Color{0.35f, 0.12f, 0.12f, 1} : platform::Color{0.12f, 0.32f, 0.16f, 1}, 8);
+    Painter::Panel(ld, ra, rb,
+                   r.isLose ? platform::Color{0.35f, 0.12f, 0.12f, 1} : platform::Color{0.12f, 0.32f, 0.16f, 1}, 8);
     f.painter.Image(ld, r.Avatar, Add(ra, {6, 6}), Add(ra, {56, 56}));
     f.painter.Text(ld, r.Nickname, Add(ra, {62, 4}), {rb.x - 6, ra.y + 24}, f.window.small);
     f.painter.Image(ld, r.SelectedItem, Add(ra, {62, 24}), Add(ra, {122, 60}));
@@ -225,9 +228,10 @@ void DrawTradeup(FrontEnd& f, ImVec2 min, ImVec2 max) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   Painter::Panel(dl, min, max, kCard, 14);
   if (!t.Shown()) {
-    f.painter.RichText(dl, "Open the menu of a weapon in the <b>Inventory</b> and choose <b>Trade Up</b>:\nten finishes "
-                       "of one rarity become one of the next.", Add(min, {24, 24}), kMuted, f.window.regular, 1,
-                       max.x - min.x - 48);
+    f.painter.RichText(dl,
+                       "Open the menu of a weapon in the <b>Inventory</b> and choose <b>Trade Up</b>:\nten finishes "
+                       "of one rarity become one of the next.",
+                       Add(min, {24, 24}), kMuted, f.window.regular, 1, max.x - min.x - 48);
     return;
   }
   Label(f, dl, f.window.bold, Add(min, {18, 14}), kWhite, t.SelectingText.text);
@@ -267,7 +271,8 @@ void DrawLetter(FrontEnd& f) {
   y += 8;
   for (size_t i = 0; i < t.itemsTexts.size(); ++i, y += 21) {
     if (i == 10) y += 8;
-    Label(f, dl, f.window.small, {a.x + 24, y}, ink, (i == 10 ? "Receive: " : std::to_string(i + 1) + ". ") + t.itemsTexts[i].text);
+    Label(f, dl, f.window.small, {a.x + 24, y}, ink,
+          (i == 10 ? "Receive: " : std::to_string(i + 1) + ". ") + t.itemsTexts[i].text);
   }
   if (t.LetterApprove.visible) {
     const float s = 60 * t.LetterApprove.scale.x;

@@ -117,15 +117,13 @@ void JackpotBehaviour::UpdateInfo() {
   PlayersContent.Clear();
   BetsContent.Clear();
   const float pot = s_.items.GetItemListPrice(data_.jackpotBank);
-  auto share = [&](const JackpotPlayer& p) {
-    return pot > 0 ? s_.items.GetItemListPrice(p.bet) / pot * 100 : 0.0f;
-  };
+  auto share = [&](const JackpotPlayer& p) { return pot > 0 ? s_.items.GetItemListPrice(p.bet) / pot * 100 : 0.0f; };
   for (size_t i = 0; i < data_.jackpotPlayers.size(); ++i) {
     auto& tile = BetsContent.Add();
     tile.bet = i;
     RefreshBetTile(tile);
-    tile.Nickname.text = platform::Format("{0} ({1:0.00}%)", data_.jackpotPlayers[i].nickname,
-                                          share(data_.jackpotPlayers[i]));
+    tile.Nickname.text =
+        platform::Format("{0} ({1:0.00}%)", data_.jackpotPlayers[i].nickname, share(data_.jackpotPlayers[i]));
   }
   BankInfoText.text = platform::Format("{0}/50\n{1:0.00}$", data_.jackpotBank.size(), pot);
   tweens_.KillAll();
@@ -144,8 +142,8 @@ void JackpotBehaviour::UpdateInfo() {
     if (p.nickname != s_.LocalNickname()) continue;
     BetButton.visible = false;
     BetInfoText.visible = true;
-    BetInfoText.text = platform::Format("You placed {0} items worth {1:0.00}$\nWinning chance: {2:0.00}%",
-                                        p.bet.size(), s_.items.GetItemListPrice(p.bet), share(p));
+    BetInfoText.text = platform::Format("You placed {0} items worth {1:0.00}$\nWinning chance: {2:0.00}%", p.bet.size(),
+                                        s_.items.GetItemListPrice(p.bet), share(p));
   }
 }
 

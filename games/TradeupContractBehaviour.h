@@ -39,8 +39,8 @@ class TradeupContractBehaviour {
   bool Shown() const { return panel.visible; }
 
   MissionProgressHook requestMissionProgress;
-  std::function<void(const std::string&)> playSound;       // a clip by name
-  std::function<void(const core::ItemPtr&)> inspectItem;   // the inspection screen, just received
+  std::function<void(const std::string&)> playSound;      // a clip by name
+  std::function<void(const core::ItemPtr&)> inspectItem;  // the inspection screen, just received
 
   static constexpr size_t kInputs = 10;
 

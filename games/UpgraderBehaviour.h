@@ -70,7 +70,7 @@ class UpgraderBehaviour {
   platform::ui::Image progressSlider;
   platform::ui::Image resultImage;
   platform::ui::Button UpgradeButton;
-  platform::ui::Button SelectButton;  // opens the stake panel
+  platform::ui::Button SelectButton;     // opens the stake panel
   std::vector<Upgrade> upgradesHistory;  // oldest first
   platform::ui::ScrollList<UpgradeObjectBehaviour> UpgradeHistoryContent;
   std::function<void(const std::string&)> openInteraction;

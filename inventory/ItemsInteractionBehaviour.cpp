@@ -83,9 +83,9 @@ void ItemsInteractionBehaviour::UpdateSelection() {
     }
   }
   const float value = services_.items.GetItemListPrice(selectedItems);
-  SelectedInfoText.text = count == -1
-                              ? platform::Format("{0} selected Items\n${1:0.00}", selectedItems.size(), value)
-                              : platform::Format("{0}/{1} selected Items\n${2:0.00}", selectedItems.size(), count, value);
+  SelectedInfoText.text =
+      count == -1 ? platform::Format("{0} selected Items\n${1:0.00}", selectedItems.size(), value)
+                  : platform::Format("{0}/{1} selected Items\n${2:0.00}", selectedItems.size(), count, value);
   ConfirmButton.interactable = !selectedItems.empty();
 }
 

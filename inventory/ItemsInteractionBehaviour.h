@@ -20,12 +20,12 @@ class ItemsInteractionBehaviour {
 
   // The receivers by purpose, wired by the game. Each gets the panel's own list and must copy
   // what it keeps before it returns.
-  std::function<void(const core::ItemList&, const std::string&)> jackpot;  // "JackpotBetting"
-  std::function<void(const core::ItemList&, const std::string&)> crash;    // "CrashBetting"
-  std::function<void(const core::ItemPtr&)> upgrader;                      // "Upgrading"
+  std::function<void(const core::ItemList&, const std::string&)> jackpot;                          // "JackpotBetting"
+  std::function<void(const core::ItemList&, const std::string&)> crash;                            // "CrashBetting"
+  std::function<void(const core::ItemPtr&)> upgrader;                                              // "Upgrading"
   std::function<void(const core::ItemList&, const std::string&, const std::string&)> tournaments;  // "MatchBetting"
 
-  platform::ui::Panel panel;  // visible while open
+  platform::ui::Panel panel;                             // visible while open
   platform::ui::ScrollList<ItemBehaviour> ItemsContent;  // itemsObjects, in display order
   core::ItemList items;                                  // the candidates, in display order
   platform::ui::Button ConfirmButton;

@@ -25,11 +25,10 @@ namespace gamestest {
 // manual clock, wired as the game wires them. Mission reports and sounds are recorded.
 struct GamesFixture : ::testing::Test {
   // Ids in the items fixture.
-  static constexpr int32_t kHarborCase = 100, kHarborKey = 101, kChampionsPackage = 106, kMarlin = 200,
-                           kKestrel = 201, kBoreas = 202, kVandal = 203, kHalberd = 204, kTempest = 205,
-                           kDocksideMarlin = 400, kDocksideKestrel = 401, kDocksideBoreas = 402,
-                           kDocksidePackage = 102, kQuarryMarlin = 410, kQuarryKestrel = 411, kQuarryPackage = 103,
-                           kPaperCrane = 500, kNameTag = 600, kCoin = 700;
+  static constexpr int32_t kHarborCase = 100, kHarborKey = 101, kChampionsPackage = 106, kMarlin = 200, kKestrel = 201,
+                           kBoreas = 202, kVandal = 203, kHalberd = 204, kTempest = 205, kDocksideMarlin = 400,
+                           kDocksideKestrel = 401, kDocksideBoreas = 402, kDocksidePackage = 102, kQuarryMarlin = 410,
+                           kQuarryKestrel = 411, kQuarryPackage = 103, kPaperCrane = 500, kNameTag = 600, kCoin = 700;
 
   static core::GameOptions Options() {
     core::GameOptions o;

@@ -247,8 +247,8 @@ TEST_F(WholeGame, ItemCensusOverALongRunOfBotsBettingInCrashAndJackpot) {
   size_t generatedThenConsumed = 0;
   for (const auto& item : generated) generatedThenConsumed += consumed.contains(item) && !end.contains(item);
   EXPECT_EQ(start.size() - gone + appeared, end.size());
-  RecordProperty("census", platform::Format("{0} at start, {1} consumed, {2} generated, {3} at the end", start.size(), gone,
-                                            appeared, end.size()));
+  RecordProperty("census", platform::Format("{0} at start, {1} consumed, {2} generated, {3} at the end", start.size(),
+                                            gone, appeared, end.size()));
   EXPECT_EQ(gone + generatedThenConsumed, [&] {
     size_t n = 0;
     for (const auto& item : consumed) n += !end.contains(item);

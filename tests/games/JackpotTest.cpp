@@ -21,9 +21,9 @@ TEST_F(Jackpot, TicketsAreCentsPlusTheFirstTicketRoundedHalfToEven) {
     float stake;
     int32_t first, last;
   } cases[] = {
-      {12.34f, 1, 1235}, {1.0f, 1, 101}, {3.0f, 102, 402}, {0.0f, 1, 1}, {0.0f, 7, 7},
-      {0.125f, 1, 14},  // 13.5 goes to the even 14
-      {0.375f, 1, 38},  // 38.5 goes to the even 38
+      {12.34f, 1, 1235}, {1.0f, 1, 101}, {3.0f, 102, 402},
+      {0.0f, 1, 1},      {0.0f, 7, 7},   {0.125f, 1, 14},  // 13.5 goes to the even 14
+      {0.375f, 1, 38},                                     // 38.5 goes to the even 38
   };
   for (const auto& c : cases)
     EXPECT_EQ(games::JackpotBehaviour::LastTicket(c.stake, c.first), c.last) << c.stake << " from " << c.first;
@@ -136,7 +136,8 @@ TEST_F(Jackpot, ALoserWithTheScreenHiddenIsTold) {
 }
 
 TEST_F(Jackpot, StakesLoseTheirEquippedMarkAndStatTrakCount) {
-  const auto item = Give("Me", Make(kMarlin, {{core::StatOptions::StatTrak, "17"}, {core::StatOptions::Equipped, "CT"}}));
+  const auto item =
+      Give("Me", Make(kMarlin, {{core::StatOptions::StatTrak, "17"}, {core::StatOptions::Equipped, "CT"}}));
   jackpot.PlaceABet({item}, "Me");
   EXPECT_EQ(item->StatText(core::StatOptions::StatTrak), "0");
   EXPECT_FALSE(item->HasStat(core::StatOptions::Equipped));

@@ -23,8 +23,8 @@ struct StakePanel : GamesFixture {
 };
 
 TEST_F(StakePanel, ALimitOfOneDropsTheFirstTickForTheSecond) {
-  Give("Me", Make(kMarlin));    // $1.00
-  Give("Me", Make(kKestrel));   // $2.00
+  Give("Me", Make(kMarlin));   // $1.00
+  Give("Me", Make(kKestrel));  // $2.00
   panel.OpenInteraction("CrashBetting:1");
   EXPECT_EQ(panel.TabText.text, "Place a Bet");
   Tick(0);
@@ -36,9 +36,9 @@ TEST_F(StakePanel, ALimitOfOneDropsTheFirstTickForTheSecond) {
 }
 
 TEST_F(StakePanel, WithoutALimitTheInfoLineSumsTheTickedValues) {
-  Give("Me", Make(kNameTag));      // $1.99
-  Give("Me", Make(kPaperCrane));   // $0.10
-  Give("Me", Make(kKestrel));      // $2.00
+  Give("Me", Make(kNameTag));     // $1.99
+  Give("Me", Make(kPaperCrane));  // $0.10
+  Give("Me", Make(kKestrel));     // $2.00
   panel.OpenInteraction("JackpotBetting:-1");
   EXPECT_EQ(panel.SelectedInfoText.text, "0 selected Items\n$0.00");
   EXPECT_FALSE(panel.ConfirmButton.interactable);
@@ -83,8 +83,8 @@ TEST_F(StakePanel, SortingRebuildsTheListAndClearsTheSelection) {
 }
 
 TEST_F(StakePanel, OnlyItemsWithInternalAccessAreOffered) {
-  Give("Me", Make(kCoin));               // no internal access
-  Give("Me", Make(kDocksidePackage));    // no internal access
+  Give("Me", Make(kCoin));             // no internal access
+  Give("Me", Make(kDocksidePackage));  // no internal access
   panel.OpenInteraction("JackpotBetting:-1");
   EXPECT_TRUE(panel.Shown());
   EXPECT_EQ(panel.ItemsContent.Count(), 0u);

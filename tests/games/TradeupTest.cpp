@@ -32,19 +32,23 @@ struct Tradeup : GamesFixture {
     tradeup.ClosePanel();
     return out;
   }
-  float OutputWear(const core::Item& item) { return items::ReadWear(item.StatText(core::StatOptions::Wear)).value_or(-1); }
+  float OutputWear(const core::Item& item) {
+    return items::ReadWear(item.StatText(core::StatOptions::Wear)).value_or(-1);
+  }
 };
 
 TEST_F(Tradeup, CheckCollectionNeedsAWeaponOfTheNextRarityInTheCollection) {
   struct Case {
     int32_t id;
     bool eligible;
-  } cases[] = {{kMarlin, true}, {kBoreas, true}, {kHalberd, true},  // Harbor up to Classified
-               {kTempest, false},                                  // Covert
-               {kQuarryKestrel, false},                             // Quarry has no Restricted weapon
-               {kPaperCrane, false},                                // stickers have no weapons above
-               {206, false},                                        // Covert, alone in its collection
-               {kHarborKey, false}};                                // no collection
+  } cases[] = {{kMarlin, true},
+               {kBoreas, true},
+               {kHalberd, true},         // Harbor up to Classified
+               {kTempest, false},        // Covert
+               {kQuarryKestrel, false},  // Quarry has no Restricted weapon
+               {kPaperCrane, false},     // stickers have no weapons above
+               {206, false},             // Covert, alone in its collection
+               {kHarborKey, false}};     // no collection
   for (const auto& c : cases)
     EXPECT_EQ(games::TradeupContractBehaviour::CheckCollection(ctx.database, c.id), c.eligible) << c.id;
 }
@@ -104,8 +108,7 @@ TEST_F(Tradeup, TheOutputWearMapsTheAverageIntoTheOutputsRange) {
   const auto out = Sign(inputs);
   const auto range = items.GetFloatRange(out->id);
   EXPECT_FLOAT_EQ(OutputWear(*out), static_cast<float>(0.15 * (range.upper - range.lower) + range.lower));
-  EXPECT_EQ(out->StatText(core::StatOptions::Condition),
-            std::string(items::ConditionName(OutputWear(*out))));
+  EXPECT_EQ(out->StatText(core::StatOptions::Condition), std::string(items::ConditionName(OutputWear(*out))));
 }
 
 TEST_F(Tradeup, SevenInputsOfOneCollectionDecideSevenTimesInTen) {
@@ -178,8 +181,8 @@ TEST_F(Tradeup, TheLetterTypesItsLinesTogetherAndANewFormNumberEachTime) {
   EXPECT_EQ(tradeup.mainInfo[3].text, "Wednesday, December 23, 2026");
   const std::string form = tradeup.mainInfo[1].text;
   EXPECT_TRUE(std::regex_match(form, std::regex("[0-9]{12}"))) << form;
-  const auto clicks = std::count_if(played.begin(), played.end(),
-                                    [](const std::string& s) { return s.find("contractChar") == 0; });
+  const auto clicks =
+      std::count_if(played.begin(), played.end(), [](const std::string& s) { return s.find("contractChar") == 0; });
   EXPECT_EQ(clicks, 28);  // one per step: the longest line has 28 characters
 
   tradeup.CancelContract();
