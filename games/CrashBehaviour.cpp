@@ -144,7 +144,7 @@ platform::Routine CrashBehaviour::BotCashouts() {
 }
 
 void CrashBehaviour::PlaceABet(const core::ItemList& _bet, const std::string& nickname) {
-  if (isStarted || FindBet(nickname) || _bet.empty()) return;
+  if (isStarted || FindBet(nickname) || _bet.empty() || !s_.OwnsAll(_bet, nickname)) return;
   CrashBets bet;
   bet.nickname = nickname;
   bet.bet = _bet;  // a copy: the caller's list is emptied after this returns

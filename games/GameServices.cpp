@@ -1,10 +1,20 @@
 #include "games/GameServices.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/Format.h"
 
 namespace games {
+
+bool GameServices::OwnsAll(const core::ItemList& list, const std::string& nickname) const {
+  const auto& owned = players.ReturnPlayerItems(nickname);
+  std::unordered_set<const core::Item*> held;
+  for (const auto& item : owned) held.insert(item.get());
+  for (const auto& item : list)
+    if (!item || held.erase(item.get()) == 0) return false;  // not held, or listed twice
+  return true;
+}
 
 std::vector<BetItemTile> MakeBetItemTiles(const GameServices& s, core::ItemList& items) {
   core::ItemList sorted = items;

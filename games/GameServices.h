@@ -19,6 +19,9 @@ struct GameServices {
   market::PlayersInstructor& players;
 
   const std::string& LocalNickname() const { return players.localProfile.nickname; }
+  // Whether the player holds every item of the list, each once. A stake chosen from a list that
+  // has gone stale (an item sold or traded meanwhile) fails here and nothing moves.
+  bool OwnsAll(const core::ItemList& list, const std::string& nickname) const;
 };
 
 // The operations' single progress entry point, wired by the game: (type, nickname, key).

@@ -26,7 +26,7 @@ int32_t JackpotBehaviour::LastTicket(float stake, int32_t first) {
 }
 
 void JackpotBehaviour::PlaceABet(const core::ItemList& _bet, const std::string& nickname) {
-  if (!isStarted || _bet.empty()) return;
+  if (!isStarted || _bet.empty() || !s_.OwnsAll(_bet, nickname)) return;
   for (const auto& p : data_.jackpotPlayers)
     if (p.nickname == nickname) return;
   JackpotPlayer player;

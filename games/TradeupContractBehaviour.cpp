@@ -184,6 +184,7 @@ core::ItemPtr TradeupContractBehaviour::Exchange(const core::ItemList& inputs) {
 
 void TradeupContractBehaviour::SumbitContract() {
   if (selectedItems.size() != kInputs || routines_.GetScheduler().IsRunning(sumbitingAnim)) return;
+  if (!s_.OwnsAll(selectedItems, s_.LocalNickname())) return;  // an input has left the inventory
   const core::ItemList inputs = selectedItems;
   auto output = Exchange(inputs);
   if (!output) return;

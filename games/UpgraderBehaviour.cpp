@@ -119,11 +119,15 @@ bool UpgraderBehaviour::Settle(const core::ItemPtr& stake, const core::ItemPtr& 
 
 void UpgraderBehaviour::UpgradeItem() {
   if (upgrading_ || !selectedItem.item || !upgradedItem.item || !UpgradeButton.interactable) return;
-  SetControls(false);
-  upgrading_ = true;
   const std::string nickname = s_.LocalNickname();
   const core::ItemPtr stake = selectedItem.item;
   const core::ItemPtr target = upgradedItem.item;
+  if (!s_.OwnsAll({stake}, nickname)) {
+    OnShown();  // the stake has left the inventory meanwhile
+    return;
+  }
+  SetControls(false);
+  upgrading_ = true;
   s_.players.RemoveItem(stake, nickname);
   if (requestMissionProgress) requestMissionProgress(core::MissionType::Upgrader, nickname, "Upgrade");
   const bool won = Settle(stake, target, nickname);
@@ -173,7 +177,7 @@ platform::Routine UpgraderBehaviour::Animation(Upgrade result) {
 }
 
 void UpgraderBehaviour::BotUpgrade(const core::ItemPtr& stake, float multiplier, core::Data& profile) {
-  if (!stake) return;
+  if (!stake || !s_.OwnsAll({stake}, profile.nickname)) return;
   const auto target = s_.items.GenerateItemByPrice(s_.items.GetItemPrice(*stake) * multiplier);
   if (!target) return;
   s_.players.RemoveItem(stake, profile.nickname);

@@ -162,6 +162,17 @@ TEST_F(Crash, BetsDuringTheClimbOrTwiceInARoundAreIgnored) {
   EXPECT_EQ(data.crashBets.size(), 1u);
 }
 
+TEST_F(Crash, AStakeTheBettorDoesNotHoldIsRefusedWhole) {
+  crash.Start();
+  const auto held = Give("Bot0", Make(kMarlin));
+  const auto sold = Make(kKestrel);  // no longer in the inventory
+  crash.PlaceABet({held, sold}, "Bot0");
+  crash.PlaceABet({held, held}, "Bot0");  // the same item twice
+  EXPECT_TRUE(data.crashBets.empty());
+  EXPECT_TRUE(Owns("Bot0", held));
+  EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(Crash, BotsCashOutByChanceEveryTwoSecondsButNeverForThePlayer) {
   crash.Start();
   for (const char* bot : {"Bot0", "Bot1", "Bot2"}) crash.PlaceABet({Give(bot, Make(kMarlin))}, bot);

@@ -84,6 +84,18 @@ TEST_F(Tradeup, OnlyExactlyTenTicksLetTheContractProceed) {
   EXPECT_TRUE(tradeup.ProceedButton.interactable);
 }
 
+TEST_F(Tradeup, AnInputThatLeftTheInventoryMeanwhileStopsTheContract) {
+  for (int i = 0; i < 10; ++i) Give("Me", Worn(kMarlin, "0.3"));
+  tradeup.OpenTradeUp(players.ReturnPlayerItems("Me")[0]);
+  TickAll();
+  players.RemoveItem(tradeup.selectedItems[3], "Me");  // sold on another screen
+  tradeup.SumbitContract();
+  EXPECT_FALSE(tradeup.lastOutput);
+  EXPECT_EQ(Count("Me"), 9u);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(tradeup.SumbitButton.interactable);
+}
+
 TEST_F(Tradeup, TheOutputWearMapsTheAverageIntoTheOutputsRange) {
   EXPECT_NEAR(games::TradeupContractBehaviour::OutputWear(0.15, 0.0, 0.8), 0.12, 1e-15);
   EXPECT_NEAR(games::TradeupContractBehaviour::OutputWear(0.5, 0.06, 0.8), 0.43, 1e-15);

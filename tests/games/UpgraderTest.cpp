@@ -77,6 +77,22 @@ TEST_F(Upgrader, WithoutAStakeTheControlsAreOff) {
   EXPECT_TRUE(reports.empty());
 }
 
+TEST_F(Upgrader, AStakeThatLeftTheInventoryMeanwhileIsNotUpgraded) {
+  const auto stake = Give("Me", Make(kVandal));
+  upgrader.SelectToUpgrade(stake);
+  const auto target = upgrader.upgradedItem.item;
+  ASSERT_TRUE(target);
+  players.RemoveItem(stake, "Me");  // sold on another screen
+  upgrader.UpgradeItem();
+  EXPECT_FALSE(Owns("Me", target));
+  EXPECT_TRUE(reports.empty());
+  EXPECT_FALSE(upgrader.selectedItem.item);
+  EXPECT_FALSE(upgrader.UpgradeButton.interactable);
+  auto& bot = players.ReturnProfile("Bot0");
+  upgrader.BotUpgrade(Make(kVandal), 2, bot);  // not the bot's
+  EXPECT_TRUE(upgrader.upgradesHistory.empty());
+}
+
 TEST_F(Upgrader, ATargetWorthNoMoreThanTheStakeAlwaysWins) {
   for (int i = 0; i < 20; ++i) {
     const auto stake = Give("Me", Make(kVandal));  // $4.00
