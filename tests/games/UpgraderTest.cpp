@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "GamesFixture.h"
 
 namespace gamestest {
@@ -140,6 +142,25 @@ TEST_F(Upgrader, TheStakeGoesEitherWayAndAWinArrivesMarkedNew) {
   EXPECT_GT(losses, 0);
   EXPECT_EQ(reports.size(), static_cast<size_t>(wins + losses));
   EXPECT_EQ(reports[0], (Report{core::MissionType::Upgrader, "Me", "Upgrade"}));
+}
+
+TEST_F(Upgrader, UpgradesAreWonAsOftenAsTheirChancesSay) {
+  auto& bot = players.ReturnProfile("Bot2");
+  double expected = 0, variance = 0;
+  int wins = 0;
+  for (int i = 0; i < 600; ++i) {
+    const auto stake = Give("Bot2", Make(kVandal));  // $4.00
+    upgrader.BotUpgrade(stake, 4, bot);
+    const auto& u = upgrader.upgradesHistory.back();
+    ASSERT_EQ(u.selectedItem, stake);
+    const double p = std::min(1.0, 4.0 / items.GetItemPrice(*u.upgradedItem));
+    expected += p;
+    variance += p * (1 - p);
+    wins += !u.isLose;
+    EXPECT_EQ(Owns("Bot2", u.upgradedItem), !u.isLose);
+  }
+  EXPECT_LT(expected / 600, 0.6);  // long odds, so a reversed draw would show
+  EXPECT_NEAR(wins, expected, 4 * std::sqrt(variance));
 }
 
 TEST_F(Upgrader, AfterElevenBotUpgradesTheHistoryShowsTheLastTenOldestFirst) {
