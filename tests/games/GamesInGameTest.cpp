@@ -91,6 +91,25 @@ TEST_F(WholeGame, TheStakePanelHandsTheLocalPlayersItemsToTheCrashRoundThatRunsU
   EXPECT_EQ(reports, (std::vector<Report>{{core::MissionType::Crash, "Me", "Play"}}));
 }
 
+TEST_F(WholeGame, TheOptionsMenuOpensTheContractForMilspecButNotForCovert) {
+  const auto covert = Give("Me", 205);
+  for (int i = 0; i < 10; ++i) Give("Me", 200)->AddStat(core::StatOptions::Wear, "0.2:10");
+  const auto milspec = Items("Me").back();
+  auto& options = *g->itemOptions;
+  options.Open(covert, {});
+  EXPECT_FALSE(options.Buttons[inventory::ItemsOptionsBehaviour::kTradeUp].visible);
+  options.Open(milspec, {});
+  ASSERT_TRUE(options.Buttons[inventory::ItemsOptionsBehaviour::kTradeUp].visible);
+  options.Buttons[inventory::ItemsOptionsBehaviour::kTradeUp].Click();
+  g->Frame();
+  EXPECT_TRUE(g->shell->casinoMenu.menus.IsShown("TradeupPanel"));
+  ASSERT_TRUE(g->tradeupContract->Shown());
+  EXPECT_EQ(g->tradeupContract->exchangeItems.size(), 10u);
+  g->shell->casinoMenu.EnterTheMenu("CrashPanel");  // leaving the pane closes the contract
+  g->Frame();
+  EXPECT_FALSE(g->tradeupContract->Shown());
+}
+
 TEST_F(WholeGame, TheJackpotScreenFollowsTheCasinoMenu) {
   g->shell->mainMenu.EnterToMenu("CasinoPanel");
   g->shell->casinoMenu.EnterTheMenu("JackpotPanel");
