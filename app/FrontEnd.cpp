@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/LoadingSequence.h"
+#include "app/CasinoViews.h"
 #include "app/LoopViews.h"
 #include "app/TradeView.h"
 #include "platform/Format.h"
@@ -108,6 +109,7 @@ void FrontEnd::DrawFrame() {
     HandleEscape();
     DrawMainMenu();
     DrawLoopOverlays(*this);
+    DrawCasinoOverlays(*this);
     if (overlay) overlay(*this);
     DrawAuthForm();
     DrawInspection();
@@ -245,6 +247,7 @@ void FrontEnd::DrawCasino(ImVec2 min, ImVec2 max) {
     ImGui::SameLine();
   }
   const std::string current = casino.menus.Current();
+  if (DrawCasinoGame(*this, current, {min.x, min.y + 56}, max)) return;
   DrawPlaceholder({min.x, min.y + 56}, max, Title(current),
                   "Bets, rounds and their history appear here as the casino opens its tables.");
 }

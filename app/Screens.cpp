@@ -1,5 +1,6 @@
 #include "app/Screens.h"
 
+#include "app/CasinoViews.h"
 #include "app/LoadingSequence.h"
 #include "app/LoopViews.h"
 #include "app/TradeView.h"
@@ -25,8 +26,17 @@ void MakeDemoProfile(game::Game& game, bool much) {
   game.shell->playerPanel.UpdateInfo();
 }
 
+// Each group of views adds its own shots, one line each.
+static std::vector<ScreenShot> WithEveryScreenShot(std::vector<ScreenShot> shots) {
+  shots = WithLoopScreenShots(std::move(shots));
+  shots = WithTradeScreenShots(std::move(shots));
+  shots = WithMatchMapScreenShots(std::move(shots));
+  shots = WithCasinoScreenShots(std::move(shots));
+  return shots;
+}
+
 const std::vector<ScreenShot>& ScreenShots() {
-  static const std::vector<ScreenShot> shots = WithMatchMapScreenShots(WithTradeScreenShots(WithLoopScreenShots({
+  static const std::vector<ScreenShot> shots = WithEveryScreenShot({
       {"MainMenuBehaviour", "the main menu with a demo profile and the live market",
        [](FrontEnd& f) { MakeDemoProfile(f.game, f.muchContent); }},
       {"NotificationsBehaviour", "three notification pop-ups sliding in over the main menu",
@@ -138,7 +148,7 @@ const std::vector<ScreenShot>& ScreenShots() {
          f.loadingProgress = (3 + 114 / 199.0f) / 4;
          f.loadingLabel = LoadingSequence::Line("Catching up on the market", market::PlayersInstructor::Progress{114, 199});
        }},
-  })));
+  });
   return shots;
 }
 

@@ -72,6 +72,7 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      players.StartBots();
                      shell->Start();
                      shop->Start();
+                     crashGame->Start();
                      return std::nullopt;
                    }});
   return steps;
@@ -181,6 +182,60 @@ void Game::MakeLoopScreens() {
     shell->inspection.InspectItem(item, false);
   };
   shell->mainMenu.hooks.updateShopKeys = [this] { shop->UpdateKeys(); };
+  MakeItemGames();
+}
+
+void Game::MakeItemGames() {
+  auto& views = shell->itemViews;
+  const games::GameServices services{ctx, items, players};
+  itemsInteraction = std::make_unique<inventory::ItemsInteractionBehaviour>(views, playerData);
+  tradeupContract = std::make_unique<games::TradeupContractBehaviour>(services, views);
+  upgraderGame = std::make_unique<games::UpgraderBehaviour>(services, views);
+  crashGame = std::make_unique<games::CrashBehaviour>(services, crash);
+  jackpotGame = std::make_unique<games::JackpotBehaviour>(services, jackpot);
+
+  auto progress = [this](core::MissionType type, const std::string& nickname, const std::string& description) {
+    if (requestMissionProgress) requestMissionProgress(type, nickname, description);
+  };
+  tradeupContract->requestMissionProgress = progress;
+  upgraderGame->requestMissionProgress = progress;
+  crashGame->requestMissionProgress = progress;
+  jackpotGame->requestMissionProgress = progress;
+
+  auto open = [this](const std::string& purpose) { itemsInteraction->OpenInteraction(purpose); };
+  upgraderGame->openInteraction = open;
+  crashGame->openInteraction = open;
+  jackpotGame->openInteraction = open;
+  itemsInteraction->crash = [this](const core::ItemList& bet, const std::string& nickname) {
+    crashGame->PlaceABet(bet, nickname);
+  };
+  itemsInteraction->jackpot = [this](const core::ItemList& bet, const std::string& nickname) {
+    jackpotGame->PlaceABet(bet, nickname);
+  };
+  itemsInteraction->upgrader = [this](const core::ItemPtr& item) { upgraderGame->SelectToUpgrade(item); };
+
+  tradeupContract->playSound = [this](const std::string& clip) { shell->audio.PlaySound(clip); };
+  tradeupContract->inspectItem = [this](const core::ItemPtr& item) { shell->inspection.InspectItem(item, true); };
+  itemOptions->checkCollection = [this](int32_t id) {
+    return games::TradeupContractBehaviour::CheckCollection(ctx.database, id);
+  };
+  itemOptions->TradeUpPanel = [this](const core::ItemPtr& item) {
+    shell->mainMenu.EnterToMenu("CasinoPanel");
+    shell->casinoMenu.EnterTheMenu("TradeupPanel");
+    tradeupContract->OpenTradeUp(item);
+  };
+}
+
+void Game::SyncItemGames() {
+  if (!jackpotGame) return;
+  const bool casino = shell->mainMenu.menus.IsShown("CasinoPanel");
+  const auto& games = shell->casinoMenu.menus;
+  jackpotGame->JackpotPanel.visible = casino && games.IsShown("JackpotPanel");
+  const bool upgrader = casino && games.IsShown("UpgraderPanel");
+  if (upgrader && !upgraderShown_) upgraderGame->OnShown();
+  upgraderGame->panel.visible = upgrader;
+  upgraderShown_ = upgrader;
+  if (tradeupContract->Shown() && !(casino && games.IsShown("TradeupPanel"))) tradeupContract->ClosePanel();
 }
 
 void Game::SyncScreens() {
@@ -190,6 +245,7 @@ void Game::SyncScreens() {
   if (!inventoryPanel && openingMenu->Shown()) openingMenu->CloseOpeningMenu();
   inventory->SetShown(inventoryPanel && !openingMenu->Shown());
   marketplaceScreen->SetShown(menus.IsShown("MarketPanel"));
+  SyncItemGames();
 }
 
 platform::Routine Game::ReleaseUnusedAssets() {

@@ -14,10 +14,15 @@
 #include "core/GameContext.h"
 #include "core/GameStateData.h"
 #include "core/GameStateSystem.h"
+#include "games/CrashBehaviour.h"
 #include "games/CrashData.h"
+#include "games/JackpotBehaviour.h"
 #include "games/JackpotData.h"
+#include "games/TradeupContractBehaviour.h"
+#include "games/UpgraderBehaviour.h"
 #include "inventory/InventoryBehaviour.h"
 #include "inventory/ItemActionsBehaviour.h"
+#include "inventory/ItemsInteractionBehaviour.h"
 #include "inventory/ItemsOptionsBehaviour.h"
 #include "items/ItemsManager.h"
 #include "market/Marketplace.h"
@@ -127,8 +132,21 @@ class Game {
   // the opening screen. Run at the start of every frame.
   void SyncScreens();
 
+  // The item games and the stake panel, made with the loop's screens. The crash cycle and the
+  // jackpot run whether or not their panes are shown.
+  std::unique_ptr<inventory::ItemsInteractionBehaviour> itemsInteraction;
+  std::unique_ptr<games::TradeupContractBehaviour> tradeupContract;
+  std::unique_ptr<games::UpgraderBehaviour> upgraderGame;
+  std::unique_ptr<games::CrashBehaviour> crashGame;
+  std::unique_ptr<games::JackpotBehaviour> jackpotGame;
+  // Where the games report mission progress (the operations' entry point once it is wired).
+  games::MissionProgressHook requestMissionProgress;
+
  private:
   void MakeLoopScreens();
+  void MakeItemGames();
+  void SyncItemGames();
+  bool upgraderShown_ = false;
   platform::Routine ReleaseUnusedAssets();
   void CheckAppServices();
   void SaveWhilePlaying();
