@@ -195,7 +195,7 @@ void DrawUpgrader(FrontEnd& f, ImVec2 min, ImVec2 max) {
   ImGui::EndDisabled();
   static std::string buffer;
   ImGui::BeginDisabled(!u.multiplierField.interactable);
-  views::InputAt(u.multiplierField, buffer, {b.x - 210, y + 34}, 180, "multtext");
+  views::InputAt(f, u.multiplierField, buffer, {b.x - 210, y + 34}, 180, "multtext");
   if (ImGui::IsItemDeactivatedAfterEdit()) u.multiplierField.EndEdit();
   ImGui::EndDisabled();
   ButtonAt(f, u.SelectButton, {a.x + 30, y + 80}, {200, 40}, "upgselect");
@@ -248,7 +248,7 @@ void DrawTradeup(FrontEnd& f, ImVec2 min, ImVec2 max) {
     const ImVec2 a{origin.x + static_cast<float>(static_cast<int>(k) % cols) * (tw + gap),
                    origin.y + static_cast<float>(static_cast<int>(k) / cols) * (th + gap)};
     views::DrawItemTile(f, ld, tile, a, Add(a, {tw, th}));
-    views::ToggleAt(tile.UseToggle, Add(a, {4, 4}), ("tu" + std::to_string(k)).c_str());
+    views::ToggleAt(f, tile.UseToggle, Add(a, {4, 4}), ("tu" + std::to_string(k)).c_str());
   }
   ImGui::EndChild();
 }
@@ -293,8 +293,8 @@ void DrawStakePanel(FrontEnd& f) {
   Painter::Panel(dl, a, b, kCard, 14);
   Label(f, dl, f.window.large, Add(a, {20, 14}), kGold, p.TabText.text);
   f.painter.RichText(dl, p.SelectedInfoText.text, {b.x - 420, a.y + 14}, kWhite, f.window.small);
-  views::ToggleAt(p.priceSort, {a.x + 20, a.y + 60}, "stprice");
-  views::ToggleAt(p.raritySort, {a.x + 120, a.y + 60}, "strarity");
+  views::ToggleAt(f, p.priceSort, {a.x + 20, a.y + 60}, "stprice");
+  views::ToggleAt(f, p.raritySort, {a.x + 120, a.y + 60}, "strarity");
   ButtonAt(f, p.SelectAllButton, {a.x + 240, a.y + 56}, {120, 30}, "stall");
   ButtonAt(f, p.SelectNoneButton, {a.x + 370, a.y + 56}, {120, 30}, "stnone");
   ButtonAt(f, p.ConfirmButton, {b.x - 270, a.y + 52}, {120, 36}, "stconfirm");
@@ -310,7 +310,7 @@ void DrawStakePanel(FrontEnd& f) {
     const ImVec2 ta{origin.x + static_cast<float>(static_cast<int>(k) % cols) * (tw + gap),
                     origin.y + static_cast<float>(static_cast<int>(k) / cols) * (th + gap)};
     views::DrawItemTile(f, ld, tile, ta, Add(ta, {tw, th}));
-    views::ToggleAt(tile.UseToggle, Add(ta, {4, 4}), ("st" + std::to_string(k)).c_str());
+    views::ToggleAt(f, tile.UseToggle, Add(ta, {4, 4}), ("st" + std::to_string(k)).c_str());
   }
   if (n == 0) Label(f, ld, f.window.regular, Add(origin, {4, 8}), kMuted, "No items can be staked.");
   ImGui::EndChild();
