@@ -43,6 +43,7 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                        if (shell->auth.refreshPlayerPanel) shell->auth.refreshPlayerPanel();
                      };
                      MakeLoopScreens();
+                     MakeOperationScreens();
                      return std::nullopt;
                    }});
   steps.push_back({"Opening the market", [this]() -> std::optional<std::string> {
@@ -61,6 +62,7 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      players.StartBots();
                      shell->Start();
                      shop->Start();
+                     StartOperationScreens();
                      return std::nullopt;
                    }});
   return steps;
@@ -137,6 +139,7 @@ void Game::SyncScreens() {
   if (!inventoryPanel && openingMenu->Shown()) openingMenu->CloseOpeningMenu();
   inventory->SetShown(inventoryPanel && !openingMenu->Shown());
   marketplaceScreen->SetShown(menus.IsShown("MarketPanel"));
+  SyncOperationScreens();
 }
 
 platform::Routine Game::ReleaseUnusedAssets() {

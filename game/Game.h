@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "containers/ClickerBehaviour.h"
+#include "containers/DailyRewardBehaviour.h"
 #include "containers/OpeningMenuBehaviour.h"
 #include "containers/OpeningPackagesBehaviour.h"
 #include "containers/ShopBehaviour.h"
@@ -16,8 +18,10 @@
 #include "games/CrashData.h"
 #include "games/JackpotData.h"
 #include "inventory/InventoryBehaviour.h"
+#include "inventory/ItemDBBehaviour.h"
 #include "inventory/ItemActionsBehaviour.h"
 #include "inventory/ItemsOptionsBehaviour.h"
+#include "inventory/LoadoutBehaviour.h"
 #include "items/ItemsManager.h"
 #include "market/Marketplace.h"
 #include "market/MarketplaceBehaviour.h"
@@ -26,6 +30,7 @@
 #include "match/MatchData.h"
 #include "operations/MissionGenerator.h"
 #include "operations/OperationData.h"
+#include "operations/OperationsBehaviour.h"
 #include "shell/RegistryDirectory.h"
 #include "shell/Shell.h"
 
@@ -111,8 +116,22 @@ class Game {
   // the opening screen. Run at the start of every frame.
   void SyncScreens();
 
+  // The operations screen, the daily reward with the clicker, the loadout and the float database,
+  // made with the loop's screens.
+  std::unique_ptr<operations::OperationsBehaviour> operationsScreen;
+  std::unique_ptr<containers::DailyRewardBehaviour> dailyReward;
+  std::unique_ptr<containers::ClickerBehaviour> clicker;
+  std::unique_ptr<inventory::LoadoutBehaviour> loadout;
+  std::unique_ptr<inventory::ItemDBBehaviour> floatDatabase;
+
  private:
   void MakeLoopScreens();
+  void MakeOperationScreens();
+  // Their first frame: the running operation is checked and its countdown starts.
+  void StartOperationScreens();
+  // Shows and hides them as the menus do.
+  void SyncOperationScreens();
+  bool operationsShown_ = false;
   platform::Routine ReleaseUnusedAssets();
   void CheckAppServices();
 
