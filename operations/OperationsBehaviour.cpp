@@ -246,6 +246,32 @@ void OperationsBehaviour::BuyPass() {
   openBuyingMenu(core::MakeItem(pass->id));
 }
 
+void OperationsBehaviour::BotBuyPass(const std::string& nickname) {
+  const auto* pass = CatalogNamed("Operation " + ongoing_.Name + " Access Pass");
+  core::Data& bot = players_.ReturnProfile(nickname);
+  if (!pass || bot.dollars < pass->price || bot.operation.activated) return;
+  bot.dollars -= pass->price;
+  ++passesBought;
+  core::Operation fresh;
+  fresh.missionsList = GenerateMissions();
+  fresh.activated = true;
+  bot.operation = std::move(fresh);
+  const core::DBItem* coin = nullptr;
+  for (const auto& e : ctx_.database.dbItems) {
+    if (e.itemType == core::ItemType::Medal && e.itemName == "Operation " + ongoing_.Name + " Coin") {
+      coin = &e;
+      break;
+    }
+  }
+  if (!coin) return;
+  const int32_t id = coin->id;
+  if (std::any_of(bot.items.begin(), bot.items.end(), [id](const auto& i) { return i->id == id; })) return;
+  // Bots append the coin themselves, without the registry's gift rules.
+  auto item = core::MakeItem(id);
+  item->AddStat(StatOptions::OperationCoin, platform::Format("Bronze:0:{0:dd MMMM yyyy}", ctx_.Now()));
+  bot.items.push_back(std::move(item));
+}
+
 void OperationsBehaviour::ActivatePass(core::ItemPtr pass) {
   if (!pass) return;
   const OperationData* running = Running();

@@ -79,6 +79,10 @@ class OperationsBehaviour {
   void ActivatePass(core::ItemPtr pass);
   void UpdateInfo();
   void ResetOperation();
+  // A simulated player buys and activates the running operation's pass with its own money: a
+  // new operation record, and a coin unless it has one. Nothing when it cannot pay or already
+  // takes part.
+  void BotBuyPass(const std::string& nickname);
 
   // The running operation's catalog entry, or null.
   const OperationData* Running() const;

@@ -198,6 +198,29 @@ TEST_F(OperationsTest, ActivatingPassesOfTheRunningAndOfAPastOperation) {
   EXPECT_EQ(CountOwned(local, kAshCoin), 1u);
 }
 
+TEST_F(OperationsTest, ABotBuysThePassWithItsMoneyOnceAndThenProgresses) {
+  ongoing = {"Tidewatch", ctx.Now()};
+  auto& bot = Bot(0);
+  bot.dollars = 14.98f;
+  operations.BotBuyPass("Bot0");
+  EXPECT_FALSE(bot.operation.activated);
+  EXPECT_EQ(bot.dollars, 14.98f);
+  bot.dollars = 20;
+  operations.BotBuyPass("Bot0");
+  EXPECT_TRUE(bot.operation.activated);
+  EXPECT_EQ(bot.dollars, 20 - 14.99f);
+  EXPECT_EQ(bot.operation.missionsList.size(), 3u);
+  ASSERT_EQ(CountOwned(bot, kTideCoin), 1u);
+  EXPECT_EQ(Coin(bot, kTideCoin)->StatText(StatOptions::OperationCoin), "Bronze:0:05 March 2026");
+  EXPECT_EQ(operations.passesBought, 1u);
+  operations.BotBuyPass("Bot0");  // already in the operation
+  EXPECT_EQ(bot.dollars, 20 - 14.99f);
+  EXPECT_EQ(operations.passesBought, 1u);
+  const auto m = bot.operation.missionsList[0];
+  for (int i = 0; i < m.objective[1]; ++i) operations.RequestMissionProgress(m.missionType, "Bot0", m.description);
+  EXPECT_EQ(bot.operation.completedMissions, 1);
+}
+
 TEST_F(OperationsTest, StartKeepsALiveOperationAndReplacesAnExpiredOrMissingOne) {
   struct Case {
     std::string name;
