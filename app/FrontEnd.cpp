@@ -6,6 +6,7 @@
 
 #include "app/LoadingSequence.h"
 #include "app/LoopViews.h"
+#include "app/OperationViews.h"
 #include "platform/Format.h"
 
 namespace app {
@@ -249,6 +250,7 @@ void FrontEnd::DrawServices() {
   const std::string current = services.menus.Current();
   if (current == "PlayersInspectorPanel") {
     DrawPlayersInspector(pMin, max);
+  } else if (DrawOperationService(*this, current, pMin, max)) {
   } else {
     DrawPlaceholder(pMin, max, current.empty() ? "Services" : Title(current),
                     "This service opens in a coming update.");
@@ -267,7 +269,7 @@ void FrontEnd::DrawMainMenu() {
   DrawTopBar(dl, size);
   const ImVec2 min{24, 96}, max{size.x - 24, size.y - 24};
   const std::string panel = game.shell->mainMenu.menus.Current();
-  if (DrawLoopPanel(*this, panel, min, max)) {
+  if (DrawOperationPanel(*this, panel, min, max) || DrawLoopPanel(*this, panel, min, max)) {
     // the inventory, the shop and the market draw themselves
   } else if (panel == "HomePanel") {
     DrawHome(min, max);
