@@ -24,6 +24,9 @@ DailyRewardBehaviour::DailyRewardBehaviour(core::GameContext& ctx, items::ItemsM
   noInternetMessage.visible = false;
   rewardButtons[kFree].onClick = [this] { GetFreeReward(); };
   rewardButtons[kAd].onClick = [this] { WatchAdReward(); };
+  // Until the time server has answered once, neither reward can be taken.
+  rewardButtons[kFree].interactable = false;
+  rewardButtons[kFree].label = buttonTexts[kFree].text = "Get Reward";
   rewardButtons[kAd].interactable = false;
   buttonTexts[kAd].text = kNotAvailable;
   rewardButtons[kAd].label = kNotAvailable;
@@ -53,7 +56,10 @@ void DailyRewardBehaviour::MakeAd() {
     UpdateInfo();
   });
   ad.onAdFailedToLoad.Subscribe([this] {
-    rewardButtons[kAd].interactable = false;
+    // Until the time server has answered once, neither reward can be taken.
+  rewardButtons[kFree].interactable = false;
+  rewardButtons[kFree].label = buttonTexts[kFree].text = "Get Reward";
+  rewardButtons[kAd].interactable = false;
     rewardButtons[kAd].label = buttonTexts[kAd].text = kNotAvailable;
   });
   ad.onAdClosed.Subscribe([this] {
