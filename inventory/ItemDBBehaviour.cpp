@@ -83,8 +83,10 @@ void ItemDBBehaviour::ApplyFilters() {
     const core::Data* owner = &players_.ReturnProfile(entry.nickname);
     for (const auto& item : owner->items) consider(owner, item, false);
   }
-  marketplace_.MarketItems.ForEach(
-      [&](const core::ItemLot& lot) { consider(&players_.ReturnProfile(lot.Seller), lot.sellingItem, true); });
+  marketplace_.MarketItems.ForEach([&](const core::ItemLot& lot) {
+    // A seller the registry does not know (a lot of a damaged save) has no row to show.
+    if (lot.sellingItem && players_.Find(lot.Seller)) consider(&players_.ReturnProfile(lot.Seller), lot.sellingItem, true);
+  });
   if (floatToggles[0].IsOn()) {
     std::stable_sort(allItems.begin(), allItems.end(),
                      [](const FloatDBItem& a, const FloatDBItem& b) { return a.wear < b.wear; });

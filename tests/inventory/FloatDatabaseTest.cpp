@@ -50,6 +50,7 @@ TEST_F(FloatDatabaseTest, RowsCoverEveryPlayerAndLotInOrderAndSortByWear) {
   const auto listed = Worn(kBoreas, "0.20000000000000");
   marketplace.MarketItems.Append({listed, 12.5f, "Me"});
   marketplace.MarketItems.Append({Make(kHarborCase), 1, "Bot0"});
+  marketplace.MarketItems.Append({Worn(kKestrel, "0.01000000000000"), 3, "Nobody"});  // not registered
   db.SetShown(true);
   EXPECT_EQ(Floats(), (std::vector<std::string>{"0.40000000000000", "0.05000000000000", "0.20000000000000"}));
   ASSERT_EQ(db.itemContent.size(), 3u);
