@@ -153,6 +153,31 @@ TEST_F(DailyRewardTest, TheWaitEndsAtTwentyFourHoursAndTheTwoWaitsAreIndependent
   EXPECT_EQ(rewards.reward[0], freeItem);
 }
 
+// Adverts that never load.
+class FailingAds : public containers::AdService {
+  class Ad : public containers::RewardedAd {
+   public:
+    bool IsLoaded() const override { return false; }
+    void Load() override { onAdFailedToLoad(); }
+    void Show() override {}
+  };
+
+ public:
+  std::unique_ptr<containers::RewardedAd> CreateAd(containers::ADType) override { return std::make_unique<Ad>(); }
+};
+
+TEST_F(DailyRewardTest, AnAdvertThatFailsToLoadLeavesTheButtonNotAvailable) {
+  FailingAds ads;
+  auto screen = Screen(&ads);
+  EXPECT_EQ(screen->buttonTexts[1].text, "Not available");
+  screen->SetShown(true);
+  EXPECT_FALSE(screen->rewardButtons[1].interactable);
+  EXPECT_EQ(screen->buttonTexts[1].text, "Not available");
+  screen->rewardButtons[1].Click();
+  EXPECT_EQ(rewards.reward[1], nullptr);
+  EXPECT_TRUE(screen->rewardButtons[0].interactable) << "the free reward does not depend on adverts";
+}
+
 TEST_F(DailyRewardTest, WithoutAnAnswerOrAConnectionNothingIsGivenOrStored) {
   auto screen = Screen(nullptr);
   screen->SetShown(true);
