@@ -41,8 +41,7 @@ void DrawBar(ImDrawList* dl, ImVec2 min, ImVec2 max, float fraction, const platf
 
 namespace {
 
-void DrawMissionTile(FrontEnd& front, ImDrawList* dl, const operations::MissionBehaviour& tile, ImVec2 a,
-                     ImVec2 b) {
+void DrawMissionTile(FrontEnd& front, ImDrawList* dl, const operations::MissionBehaviour& tile, ImVec2 a, ImVec2 b) {
   const auto bg = tile.mission.isCompleted ? tile.background.background : kCardLight;
   Painter::Panel(dl, a, b, bg, 10);
   // The icon keeps its box's shape: wide for weapons and contracts, square for the games.
@@ -59,7 +58,8 @@ void DrawMissionTile(FrontEnd& front, ImDrawList* dl, const operations::MissionB
   progress.align = platform::ui::Align::MiddleLeft;
   progress.color = kMuted;
   front.painter.Text(dl, progress, {textX, a.y + 66}, {b.x - rewardW - 20, b.y - 4}, front.window.small);
-  if (tile.rewardIcon.visible) front.painter.Image(dl, tile.rewardIcon, {b.x - rewardW - 8, a.y + 8}, {b.x - 8, b.y - 8});
+  if (tile.rewardIcon.visible)
+    front.painter.Image(dl, tile.rewardIcon, {b.x - rewardW - 8, a.y + 8}, {b.x - 8, b.y - 8});
 }
 
 }  // namespace

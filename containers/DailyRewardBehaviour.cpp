@@ -57,9 +57,9 @@ void DailyRewardBehaviour::MakeAd() {
   });
   ad.onAdFailedToLoad.Subscribe([this] {
     // Until the time server has answered once, neither reward can be taken.
-  rewardButtons[kFree].interactable = false;
-  rewardButtons[kFree].label = buttonTexts[kFree].text = "Get Reward";
-  rewardButtons[kAd].interactable = false;
+    rewardButtons[kFree].interactable = false;
+    rewardButtons[kFree].label = buttonTexts[kFree].text = "Get Reward";
+    rewardButtons[kAd].interactable = false;
     rewardButtons[kAd].label = buttonTexts[kAd].text = kNotAvailable;
   });
   ad.onAdClosed.Subscribe([this] {

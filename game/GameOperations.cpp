@@ -6,8 +6,8 @@
 namespace game {
 
 void Game::MakeOperationScreens() {
-  operationsScreen = std::make_unique<operations::OperationsBehaviour>(
-      ctx, items, players, playerData, operationsList, gameState.ongoingOperation, missionGenerator);
+  operationsScreen = std::make_unique<operations::OperationsBehaviour>(ctx, items, players, playerData, operationsList,
+                                                                       gameState.ongoingOperation, missionGenerator);
   dailyReward = std::make_unique<containers::DailyRewardBehaviour>(ctx, items, players, playerData, gameState.rewards,
                                                                    shell->itemViews, nullptr);
   clicker = std::make_unique<containers::ClickerBehaviour>(items, playerData);

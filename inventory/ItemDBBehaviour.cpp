@@ -85,7 +85,8 @@ void ItemDBBehaviour::ApplyFilters() {
   }
   marketplace_.MarketItems.ForEach([&](const core::ItemLot& lot) {
     // A seller the registry does not know (a lot of a damaged save) has no row to show.
-    if (lot.sellingItem && players_.Find(lot.Seller)) consider(&players_.ReturnProfile(lot.Seller), lot.sellingItem, true);
+    if (lot.sellingItem && players_.Find(lot.Seller))
+      consider(&players_.ReturnProfile(lot.Seller), lot.sellingItem, true);
   });
   if (floatToggles[0].IsOn()) {
     std::stable_sort(allItems.begin(), allItems.end(),

@@ -20,7 +20,7 @@ struct LoadoutWeapon {
 struct LoadoutSlot {
   std::vector<LoadoutWeapon> loadouts;
   std::string pickedSide = "T";
-  std::string panel;  // the tab the slot sits on
+  std::string panel;    // the tab the slot sits on
   bool visible = true;  // false when no candidate plays on the side shown
   core::ItemPtr item;   // the equipped item shown, or null for the default
   platform::ui::Text name;

@@ -45,8 +45,9 @@ struct DailyRewardTest : LoopFixture {
   std::optional<DateTime> serverNow = DateTime::FromParts(2026, 6, 1, 12, 0, 0);
   std::vector<std::pair<core::IconType, std::string>> notices;
   bool listening = [this] {
-    ctx.events.onNotificationCall.Subscribe(
-        [this](core::IconType icon, const std::string& text) { notices.push_back({icon, text}); });
+    ctx.events.onNotificationCall.Subscribe([this](core::IconType icon, const std::string& text) {
+      notices.push_back({icon, text});
+    });
     return true;
   }();
 

@@ -54,7 +54,8 @@ struct OperationsFixture : ::testing::Test {
     ctx.database.RebuildIndex();
     for (const char* level : {"Bronze", "Silver", "Gold", "Platinum"})
       ctx.database.allSkinPatterns.Add(std::to_string(kTideCoin) + level);
-    for (const char* level : {"Bronze", "Silver", "Gold"}) ctx.database.allSkinPatterns.Add(std::to_string(kAshCoin) + level);
+    for (const char* level : {"Bronze", "Silver", "Gold"})
+      ctx.database.allSkinPatterns.Add(std::to_string(kAshCoin) + level);
     return !error;
   }();
   items::ItemsManager items{ctx.database, ctx.random};

@@ -12,10 +12,9 @@ struct OperationsTest : OperationsFixture {
   std::vector<std::string> notices;
   int updates = 0;
   bool listening = [this] {
-    ctx.events.onNotificationCall.Subscribe(
-        [this](core::IconType icon, const std::string& text) {
-          if (icon == core::IconType::Mission) notices.push_back(text);
-        });
+    ctx.events.onNotificationCall.Subscribe([this](core::IconType icon, const std::string& text) {
+      if (icon == core::IconType::Mission) notices.push_back(text);
+    });
     operations.onMissionUpdate.Subscribe([this] { ++updates; });
     return true;
   }();
