@@ -12,15 +12,15 @@ void DrawLoadout(FrontEnd& front, ImVec2 min, ImVec2 max) {
   front.painter.Image(dl, loadout.sideImage, Add(min, {20, 14}), Add(min, {64, 58}));
   platform::ui::Text side = loadout.sideText;
   side.align = platform::ui::Align::MiddleLeft;
-  front.painter.Text(dl, side, Add(min, {76, 14}), Add(min, {330, 58}), front.window.large);
-  ImGui::SetCursorScreenPos(Add(min, {340, 18}));
+  front.painter.Text(dl, side, Add(min, {76, 14}), Add(min, {400, 58}), front.window.large);
+  ImGui::SetCursorScreenPos(Add(min, {410, 18}));
   if (ImGui::Button("Switch side##loadout", {130, 36})) loadout.SwitchSide();
   ImGui::SetCursorScreenPos({max.x - 120, min.y + 18});
   if (ImGui::Button("Close##loadout", {100, 36})) loadout.CloseLoadout();
   platform::ui::Text total = loadout.totalCostText;
   total.color = kGold;
   total.align = platform::ui::Align::MiddleLeft;
-  front.painter.Text(dl, total, {min.x + 490, min.y + 18}, {max.x - 130, min.y + 54}, front.window.bold);
+  front.painter.Text(dl, total, {min.x + 556, min.y + 18}, {max.x - 130, min.y + 54}, front.window.bold);
 
   float x = min.x + 20;
   std::string current;

@@ -59,6 +59,15 @@ std::vector<ScreenShot> WithOperationScreenShots(std::vector<ScreenShot> shots) 
          f.game.SyncScreens();
          f.game.operationsScreen->UpdateInfo();
        }},
+      {"OperationsBuyingPass", "buying the pass: the item actions panel over the operations screen",
+       [](FrontEnd& f) {
+         MakeLoopDemoProfile(f.game);
+         f.game.playerData.operation.activated = false;
+         f.game.shell->mainMenu.EnterToMenu("OperationsPanel");
+         f.game.SyncScreens();
+         f.game.operationsScreen->UpdateInfo();
+         f.game.operationsScreen->buyButton.Click();
+       }},
       {"DailyRewardBehaviour", "the daily reward waiting after a free item, and the clicker with a loadout",
        [](FrontEnd& f) {
          auto& g = f.game;
