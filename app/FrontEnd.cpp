@@ -8,6 +8,7 @@
 #include "app/CasinoViews.h"
 #include "app/LoopViews.h"
 #include "app/TradeView.h"
+#include "app/OperationViews.h"
 #include "platform/Format.h"
 
 namespace app {
@@ -287,6 +288,7 @@ void FrontEnd::DrawServices() {
     DrawPlayersInspector(pMin, max);
   } else if (current == "TradingPanel") {
     DrawTrading(*this, pMin, max);
+  } else if (DrawOperationService(*this, current, pMin, max)) {
   } else {
     DrawPlaceholder(pMin, max, current.empty() ? "Services" : Title(current),
                     "This service opens in a coming update.");
@@ -305,7 +307,7 @@ void FrontEnd::DrawMainMenu() {
   DrawTopBar(dl, size);
   const ImVec2 min{24, 96}, max{size.x - 24, size.y - 24};
   const std::string panel = game.shell->mainMenu.menus.Current();
-  if (DrawLoopPanel(*this, panel, min, max)) {
+  if (DrawOperationPanel(*this, panel, min, max) || DrawLoopPanel(*this, panel, min, max)) {
     // the inventory, the shop and the market draw themselves
   } else if (panel == "HomePanel") {
     DrawHome(min, max);

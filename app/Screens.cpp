@@ -5,6 +5,7 @@
 #include "app/LoopViews.h"
 #include "app/TradeView.h"
 #include "app/MatchMapView.h"
+#include "app/OperationViews.h"
 
 namespace app {
 
@@ -32,6 +33,7 @@ static std::vector<ScreenShot> WithEveryScreenShot(std::vector<ScreenShot> shots
   shots = WithTradeScreenShots(std::move(shots));
   shots = WithMatchMapScreenShots(std::move(shots));
   shots = WithCasinoScreenShots(std::move(shots));
+  shots = WithOperationScreenShots(std::move(shots));
   return shots;
 }
 
@@ -148,7 +150,7 @@ const std::vector<ScreenShot>& ScreenShots() {
          f.loadingProgress = (3 + 114 / 199.0f) / 4;
          f.loadingLabel = LoadingSequence::Line("Catching up on the market", market::PlayersInstructor::Progress{114, 199});
        }},
-  });
+  }));
   return shots;
 }
 

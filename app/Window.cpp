@@ -44,10 +44,10 @@ void ApplyStyle() {
 bool Window::LoadFonts(std::string& error) {
   ImGuiIO& io = ImGui::GetIO();
   // Every glyph our texts use beyond Latin-1: the star of rare items, the trademark sign,
-  // the check mark, the typographic apostrophe and quotes, dashes.
+  // the check mark, the typographic apostrophe and quotes, dashes, the Cyrillic Es of the loadout's total.
   ImFontGlyphRangesBuilder builder;
   builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
-  builder.AddText("★☆™✓✔’‘“”–—…•×€");
+  builder.AddText("★☆™✓✔’‘“”–—…•×€\xD0\xA1");
   static ImVector<ImWchar> ranges;  // ImGui keeps a pointer to it until the atlas is built
   ranges.clear();
   builder.BuildRanges(&ranges);

@@ -5,8 +5,8 @@
 
 namespace containers {
 
-// The two rewards an advert can pay.
-enum class ADType : int32_t { Container = 0, Money = 1 };
+// The rewards an advert can pay: the shop's two and the daily bonus item.
+enum class ADType : int32_t { Container = 0, Money = 1, DailyReward = 2 };
 
 // One rewarded video advert of an advertising service: it loads, shows, and reports back through
 // its four events. The events may fire from inside Load and Show.

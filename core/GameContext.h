@@ -34,6 +34,7 @@ struct GameOptions {
   // The manual clock's wall-clock start; the real local now when empty.
   std::optional<platform::DateTime> startNow;
   std::string timeServerHost = "pool.ntp.org";
+  uint16_t timeServerPort = 123;  // tests aim the daily reward at a server of their own
   // When the saves hold no profile yet, start one with this nickname (the headless simulator's
   // stand-in for the first-launch form). Empty: leave the profile as it is.
   std::string newProfileNickname;

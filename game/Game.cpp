@@ -54,6 +54,7 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                        if (shell->auth.refreshPlayerPanel) shell->auth.refreshPlayerPanel();
                      };
                      MakeLoopScreens();
+                     MakeOperationScreens();
                      return std::nullopt;
                    }});
   steps.push_back({"Opening the market", [this]() -> std::optional<std::string> {
@@ -73,6 +74,7 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      shell->Start();
                      shop->Start();
                      crashGame->Start();
+                     StartOperationScreens();
                      return std::nullopt;
                    }});
   return steps;
@@ -246,6 +248,7 @@ void Game::SyncScreens() {
   inventory->SetShown(inventoryPanel && !openingMenu->Shown());
   marketplaceScreen->SetShown(menus.IsShown("MarketPanel"));
   SyncItemGames();
+  SyncOperationScreens();
 }
 
 platform::Routine Game::ReleaseUnusedAssets() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "containers/ClickerBehaviour.h"
+#include "containers/DailyRewardBehaviour.h"
 #include "containers/OpeningMenuBehaviour.h"
 #include "containers/OpeningPackagesBehaviour.h"
 #include "containers/ShopBehaviour.h"
@@ -21,9 +23,11 @@
 #include "games/TradeupContractBehaviour.h"
 #include "games/UpgraderBehaviour.h"
 #include "inventory/InventoryBehaviour.h"
+#include "inventory/ItemDBBehaviour.h"
 #include "inventory/ItemActionsBehaviour.h"
 #include "inventory/ItemsInteractionBehaviour.h"
 #include "inventory/ItemsOptionsBehaviour.h"
+#include "inventory/LoadoutBehaviour.h"
 #include "items/ItemsManager.h"
 #include "market/Marketplace.h"
 #include "market/MarketplaceBehaviour.h"
@@ -33,6 +37,7 @@
 #include "match/PracticeMatch.h"
 #include "operations/MissionGenerator.h"
 #include "operations/OperationData.h"
+#include "operations/OperationsBehaviour.h"
 #include "shell/RegistryDirectory.h"
 #include "shell/Shell.h"
 #include "trading/TradesNetworkManager.h"
@@ -139,14 +144,28 @@ class Game {
   std::unique_ptr<games::UpgraderBehaviour> upgraderGame;
   std::unique_ptr<games::CrashBehaviour> crashGame;
   std::unique_ptr<games::JackpotBehaviour> jackpotGame;
-  // Where the games report mission progress (the operations' entry point once it is wired).
+  // Where the games report mission progress: the operations screen's entry point.
   games::MissionProgressHook requestMissionProgress;
+
+  // The operations screen, the daily reward with the clicker, the loadout and the float database,
+  // made with the loop's screens.
+  std::unique_ptr<operations::OperationsBehaviour> operationsScreen;
+  std::unique_ptr<containers::DailyRewardBehaviour> dailyReward;
+  std::unique_ptr<containers::ClickerBehaviour> clicker;
+  std::unique_ptr<inventory::LoadoutBehaviour> loadout;
+  std::unique_ptr<inventory::ItemDBBehaviour> floatDatabase;
 
  private:
   void MakeLoopScreens();
   void MakeItemGames();
   void SyncItemGames();
   bool upgraderShown_ = false;
+  void MakeOperationScreens();
+  // Their first frame: the running operation is checked and its countdown starts.
+  void StartOperationScreens();
+  // Shows and hides them as the menus do.
+  void SyncOperationScreens();
+  bool operationsShown_ = false;
   platform::Routine ReleaseUnusedAssets();
   void CheckAppServices();
   void SaveWhilePlaying();

@@ -52,6 +52,13 @@ SimulationReport Measure(const Game& g) {
   r.playerPurchases = players.purchasesByPlayer;
   r.playerSales = players.salesByPlayer;
   r.priceHistories = g.marketplace.priceHistoryList.List().size();
+  r.operation = g.gameState.ongoingOperation.Name;
+  if (g.operationsScreen) {
+    r.missionsCompleted = g.operationsScreen->missionsCompleted;
+    r.passesBought = g.operationsScreen->passesBought;
+  }
+  r.passesActive = g.playerData.operation.activated ? 1 : 0;
+  for (const auto& bot : players.Bots()) r.passesActive += bot->botData.operation.activated ? 1 : 0;
   return r;
 }
 
@@ -112,7 +119,10 @@ std::string SimulationReport::Text() const {
       << ")\n"
       << "  bots' market acts  " << marketActions << "\n"
       << "  money held         " << platform::Format("${0:0.00}", moneyInCirculation) << "\n"
-      << "  price histories    " << priceHistories << "\n";
+      << "  price histories    " << priceHistories << "\n"
+      << "  operation          " << (operation.empty() ? "none" : operation) << "\n"
+      << "  missions completed " << missionsCompleted << "\n"
+      << "  passes bought      " << passesBought << " (" << passesActive << " players in the operation)\n";
   return out.str();
 }
 

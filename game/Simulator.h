@@ -22,6 +22,10 @@ struct SimulationReport {
   double moneyInCirculation = 0;
   size_t priceHistories = 0;
   size_t marketActions = 0;
+  std::string operation;         // the running operation's name
+  size_t missionsCompleted = 0;  // by every player, through the operations' one entry point
+  size_t passesBought = 0;
+  size_t passesActive = 0;       // players whose operation is activated
   double gameSeconds = 0;
   double wallSeconds = 0;
   std::optional<std::string> saveError;  // why the final save failed, if it did
