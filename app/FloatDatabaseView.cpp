@@ -12,15 +12,15 @@ void DrawFloatDatabase(FrontEnd& front, ImVec2 min, ImVec2 max) {
   dl->AddText(front.window.large, front.window.large->FontSize, Add(min, {24, 16}), Painter::Color(kWhite),
               "Float Database");
   std::string search;  // scratch: InputAt fills it from the widget each frame
-  InputAt(table.nameSort, search, Add(min, {260, 22}), std::min(260.0f, max.x - min.x - 280), "floatsearch");
+  InputAt(front, table.nameSort, search, Add(min, {260, 22}), std::min(260.0f, max.x - min.x - 280), "floatsearch");
   float x = min.x + 24;
   for (auto& t : table.floatToggles) {
-    ToggleAt(t, {x, min.y + 62}, ("sort" + t.label).c_str());
+    ToggleAt(front, t, {x, min.y + 62}, ("sort" + t.label).c_str());
     x += 190;
   }
   x = min.x + 24;
   for (auto& t : table.typeToggles) {
-    ToggleAt(t, {x, min.y + 92}, ("type" + t.label).c_str());
+    ToggleAt(front, t, {x, min.y + 92}, ("type" + t.label).c_str());
     x += 130;
   }
 

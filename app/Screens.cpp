@@ -150,7 +150,7 @@ const std::vector<ScreenShot>& ScreenShots() {
          f.loadingProgress = (3 + 114 / 199.0f) / 4;
          f.loadingLabel = LoadingSequence::Line("Catching up on the market", market::PlayersInstructor::Progress{114, 199});
        }},
-  }));
+  });
   return shots;
 }
 
