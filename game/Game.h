@@ -16,6 +16,7 @@
 #include "core/GameContext.h"
 #include "core/GameStateData.h"
 #include "core/GameStateSystem.h"
+#include "core/NetworkClock.h"
 #include "games/CrashBehaviour.h"
 #include "games/CrashData.h"
 #include "games/JackpotBehaviour.h"
@@ -151,6 +152,10 @@ class Game {
   // made with the loop's screens.
   std::unique_ptr<operations::OperationsBehaviour> operationsScreen;
   std::unique_ptr<containers::DailyRewardBehaviour> dailyReward;
+  // The daily reward's network time, asked off the frame's thread.
+  core::NetworkClock networkClock{*ctx.clock, [host = ctx.options.timeServerHost, port = ctx.options.timeServerPort] {
+    return containers::DailyRewardBehaviour::AskTimeServer(host, port);
+  }};
   std::unique_ptr<containers::ClickerBehaviour> clicker;
   std::unique_ptr<inventory::LoadoutBehaviour> loadout;
   std::unique_ptr<inventory::ItemDBBehaviour> floatDatabase;

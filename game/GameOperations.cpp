@@ -35,9 +35,7 @@ void Game::MakeOperationScreens() {
   };
   itemOptions->operations = [this](const core::ItemPtr& pass) { operationsScreen->ActivatePass(pass); };
 
-  dailyReward->networkTime = [this] {
-    return containers::DailyRewardBehaviour::AskTimeServer(ctx.options.timeServerHost, ctx.options.timeServerPort);
-  };
+  dailyReward->networkTime = [this] { return networkClock.Now(); };
   loadout->equipItem = [this](const core::ItemPtr& item, const std::string& side) {
     itemOptions->selectedItem = item;
     itemOptions->EquipItem(side);
@@ -78,6 +76,8 @@ void Game::SyncOperationScreens() {
   const bool services = shell->mainMenu.servicesMenu.visible;
   const bool rewardPane = services && shell->services.menus.IsShown("DailyRewardPanel");
   dailyReward->SetShown(rewardPane);
+  // The time server's answer comes in a few frames after the pane asked for it.
+  if (networkClock.Poll() && dailyReward->Shown()) dailyReward->UpdateInfo();
   clicker->SetShown(rewardPane);
   floatDatabase->SetShown(services && shell->services.menus.IsShown("FloatDatabasePanel"));
 }

@@ -1,7 +1,16 @@
 // The operations, the daily reward's slots and the loadout in a whole game, across restarts.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "game/Game.h"
 
@@ -23,7 +32,7 @@ struct TempDir {
 
 const platform::DateTime kStart = platform::DateTime::FromParts(2026, 12, 23, 10, 0, 0);
 
-std::unique_ptr<game::Game> StartGame(const fs::path& dir, double hoursLater) {
+std::unique_ptr<game::Game> StartGame(const fs::path& dir, double hoursLater, uint16_t timeServerPort = 9) {
   core::GameOptions o;
   o.dataDir = dir;
   o.manualClock = true;
@@ -33,7 +42,7 @@ std::unique_ptr<game::Game> StartGame(const fs::path& dir, double hoursLater) {
   o.newProfileNickname = "Mira";
   // Never an outside time server: a loopback port where nothing answers.
   o.timeServerHost = "127.0.0.1";
-  o.timeServerPort = 9;
+  o.timeServerPort = timeServerPort;
   o.logLine = [](const std::string&) {};
   auto g = std::make_unique<game::Game>(o);
   g->players.botsCount = 4;
@@ -143,6 +152,66 @@ TEST(OperationsGame, TheMenusShowTheNewScreens) {
   EXPECT_FALSE(g->floatDatabase->Shown());
   EXPECT_TRUE(g->clicker->Shown());
   EXPECT_TRUE(g->dailyReward->noInternetMessage.visible);
+}
+
+// A time server on loopback that answers the first request only when the test says so.
+struct HeldTimeServer {
+  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  uint16_t port = 0;
+  std::promise<void> release;
+  std::thread answering;
+  HeldTimeServer() {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    timeval t{10, 0};  // never hangs on a request that does not come
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    answering = std::thread([this, go = release.get_future()]() mutable {
+      std::array<uint8_t, 48> b{};
+      sockaddr_in from{};
+      socklen_t fromLen = sizeof from;
+      if (::recvfrom(fd, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLen) <= 0) return;
+      go.wait_for(std::chrono::seconds(2));
+      b.fill(0);
+      b[0] = 0x1C;
+      const uint32_t seconds = 3'975'000'000u;  // a moment in 2025, seconds since 1900
+      for (int k = 0; k < 4; ++k) b[40 + k] = static_cast<uint8_t>(seconds >> (24 - 8 * k));
+      ::sendto(fd, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLen);
+    });
+  }
+  ~HeldTimeServer() {
+    answering.join();
+    ::close(fd);
+  }
+};
+
+TEST(OperationsGame, TheRewardPaneAsksTheTimeServerWithoutHoldingTheFrame) {
+  TempDir dir;
+  HeldTimeServer server;
+  {
+    auto g = StartGame(dir.path, 0, server.port);
+    g->shell->mainMenu.EnterServicesMenu();
+    g->shell->services.EnterTheMenu("DailyRewardPanel");
+    g->Frame();
+    // The frame came back while the server still holds its answer.
+    EXPECT_TRUE(g->networkClock.Pending());
+    EXPECT_TRUE(g->dailyReward->noInternetMessage.visible);
+    EXPECT_FALSE(g->dailyReward->rewardButtons[0].interactable);
+
+    server.release.set_value();
+    for (int i = 0; i < 2000 && g->networkClock.Pending(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      g->Frame();
+    }
+    g->Frame();
+    EXPECT_FALSE(g->networkClock.Pending());
+    EXPECT_FALSE(g->dailyReward->noInternetMessage.visible) << "the answer fills the open pane";
+    EXPECT_TRUE(g->dailyReward->rewardButtons[0].interactable);
+  }
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ TEST_P(ScreenLayout, WidgetsStayInsideAndApart) {
   ASSERT_TRUE(w.opened) << w.failure;
   shot->open(*w.front);
   w.front->painter.layout.enabled = true;
-  w.Frames(150);  // long enough for tiles to settle after appearing
+  // Long enough for tiles to settle after appearing: they come one every 0.1 s, and a much-content
+  // container holds a few dozen.
+  w.Frames(240);
   const auto& items = w.front->painter.layout.Items();
   EXPECT_FALSE(items.empty()) << "the screen reported nothing it drew";
   std::string all;

@@ -41,7 +41,10 @@ TEST(RollView, TheStripRunsPastTheMarkerAndEveryTileLooksAlike) {
       right = std::max(right, t->max.x);
       EXPECT_FALSE(t->wear) << t->label << " is drawn with its wear, the others without";
     }
-    EXPECT_GE(right, strip->max.x) << "the strip ends inside its window";
+    // The last tile in view may end in the gap before the next one, which starts past the edge.
+    const auto& roll = containers::OpeningMenuBehaviour::kRoll;
+    const float gap = (roll.tilePitch - roll.tileWidth) * (strip->max.x - strip->min.x) / roll.viewWidth;
+    EXPECT_GE(right + gap + 0.5f, strip->max.x) << "the strip ends inside its window";
   }
   // At the stop the tile under the marker is the winner's.
   const auto& g = containers::OpeningMenuBehaviour::kRoll;
