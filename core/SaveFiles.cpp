@@ -241,11 +241,53 @@ std::optional<std::string> CommitSaves(GameContext& ctx, const SaveBatch& batch)
   return error;
 }
 
+namespace {
+
+size_t SlotOf(const Item* item, size_t mask) {
+  uint64_t h = reinterpret_cast<uintptr_t>(item) >> 4;
+  h *= 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h ^ (h >> 32)) & mask;
+}
+
+}  // namespace
+
+SnapshotCopier::SnapshotCopier(size_t items) : block_(std::make_shared<std::vector<Item>>()) {
+  block_->reserve(items);
+  size_t slots = 64;
+  while (slots < 2 * items) slots *= 2;
+  copies_.resize(slots);
+}
+
+void SnapshotCopier::Grow() {
+  std::vector<std::pair<const Item*, ItemPtr>> old(copies_.size() * 2);
+  old.swap(copies_);
+  const size_t mask = copies_.size() - 1;
+  for (auto& entry : old) {
+    if (!entry.first) continue;
+    size_t i = SlotOf(entry.first, mask);
+    while (copies_[i].first) i = (i + 1) & mask;
+    copies_[i] = std::move(entry);
+  }
+}
+
 ItemPtr SnapshotCopier::Copy(const ItemPtr& item) {
   if (!item) return nullptr;
-  auto& copy = copies_[item.get()];
-  if (!copy) copy = std::make_shared<Item>(*item);
-  return copy;
+  if (2 * (used_ + 1) > copies_.size()) Grow();
+  const size_t mask = copies_.size() - 1;
+  for (size_t i = SlotOf(item.get(), mask);; i = (i + 1) & mask) {
+    auto& slot = copies_[i];
+    if (slot.first == item.get()) return slot.second;
+    if (slot.first) continue;
+    slot.first = item.get();
+    if (block_->size() < block_->capacity()) {
+      block_->push_back(*item);
+      slot.second = ItemPtr(block_, &block_->back());  // shares the block's count: no allocation
+    } else {
+      slot.second = std::make_shared<Item>(*item);
+    }
+    ++used_;
+    return slot.second;
+  }
 }
 
 void SnapshotCopier::Detach(ItemList& items) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,6 +50,9 @@ std::optional<std::string> CommitSaves(GameContext& ctx, const SaveBatch& batch)
 // copy, because the files keep items' identity. One copier per snapshot.
 class SnapshotCopier {
  public:
+  // `items`: about how many items the snapshot holds, so that their copies share one block
+  // (a frame takes the snapshot: one allocation per item would cost it dearly).
+  explicit SnapshotCopier(size_t items = 0);
   ItemPtr Copy(const ItemPtr& item);
   // In place: every item pointer of the record is replaced by its copy.
   void Detach(ItemList& items);
@@ -60,7 +62,11 @@ class SnapshotCopier {
   void Detach(std::vector<PriceLastBuy>& history);
 
  private:
-  std::unordered_map<const Item*, ItemPtr> copies_;
+  void Grow();
+
+  std::shared_ptr<std::vector<Item>> block_;                // never grows past what was reserved
+  std::vector<std::pair<const Item*, ItemPtr>> copies_;   // original -> copy, open addressing
+  size_t used_ = 0;
 };
 
 // Encodes the files of one save into the batch; returns why it could not.

@@ -281,7 +281,8 @@ std::shared_ptr<const Game::SaveSnapshot> Game::TakeSaveSnapshot() {
     copy.lastOnline = bot->lastOnline;
   }
   out->gameState = std::move(settled.gameState);
-  core::SnapshotCopier copier;
+  const auto lots = marketplace.MarketItems.Size(), histories = marketplace.priceHistoryList.List().size();
+  core::SnapshotCopier copier(CurrentHoldings().items + lots + histories + 64);  // 64: stakes, drops, rewards
   copier.Detach(out->player);
   copier.Detach(out->lots);
   copier.Detach(out->history);

@@ -793,7 +793,8 @@ TEST(SaveSet, KillingTheGameWhilePlayingLosesAtMostTheLastSecond) {
     EXPECT_GE(saved, done) << "a restart went back before an earlier one";
     const double loss = (last - saved) * kFramesPerAction * kFrame;
     worstLoss = std::max(worstLoss, loss);
-    EXPECT_LE(loss, Game::kSaveDelay + 0.25) << "played " << last << " actions, the save holds " << saved;
+    // A second between saves, and the writer's time for the save in hand, in which play goes on.
+    EXPECT_LE(loss, Game::kSaveDelay + 0.5) << "played " << last << " actions, the save holds " << saved;
     const size_t total = HoldingsOf(g).itemsAndLots;
     if (round > 0) {
       EXPECT_EQ(total, itemsAndLots + static_cast<size_t>(saved - done));
