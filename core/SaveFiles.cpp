@@ -322,8 +322,12 @@ SaveWriter::~SaveWriter() {
 void SaveWriter::Submit(SaveEncoder encode) {
   // A start that had to finish a cut-short save does so here, before the writer owns the files.
   RecoverSaves(ctx_);
+  std::optional<SaveEncoder> older;  // let go of outside the lock
   std::lock_guard lock(mutex_);
-  if (waiting_) ++replaced_;
+  if (waiting_) {
+    older = std::move(waiting_);
+    ++replaced_;
+  }
   waiting_ = std::move(encode);
   ++submitted_;
   if (!thread_.joinable()) thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
@@ -371,16 +375,19 @@ void SaveWriter::Run(std::stop_token stop) {
     lock.unlock();
 
     SaveReport report;
-    SaveBatch batch;
-    try {
-      report.error = encode(batch);
-    } catch (const std::exception& e) {  // an encoder should say why itself; a thread must not throw
-      report.error = std::string("Nothing was saved: the save could not be encoded (") + e.what() + ")";
-    }
-    if (report.error) {
-      report.log.push_back(*report.error);  // nothing is written then: the previous save stays whole
-    } else {
-      report.error = Commit(ctx_.dataDir, ctx_.saveFiles, batch, report.log);
+    {
+      SaveBatch batch;
+      try {
+        report.error = encode(batch);
+      } catch (const std::exception& e) {  // an encoder should say why itself; a thread must not throw
+        report.error = std::string("Nothing was saved: the save could not be encoded (") + e.what() + ")";
+      }
+      encode = nullptr;  // the snapshot goes here, not under the lock the frame takes
+      if (report.error) {
+        report.log.push_back(*report.error);  // nothing is written then: the previous save stays whole
+      } else {
+        report.error = Commit(ctx_.dataDir, ctx_.saveFiles, batch, report.log);
+      }
     }
 
     lock.lock();

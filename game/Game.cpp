@@ -131,8 +131,9 @@ void Game::SaveWhilePlaying() {
   const double since = ctx.clock->Seconds() - lastSaveAt_;
   if (!(moved_ && since >= kSaveDelay) && since < kSaveEvery) return;
   ++savesWhilePlaying;
-  auto snapshot = TakeSaveSnapshot();
-  saveWriter_.Submit([snapshot](core::SaveBatch& batch) { return EncodeSnapshot(*snapshot, batch); });
+  // The writer holds the only reference: the copies are freed there, not in a frame.
+  saveWriter_.Submit(
+      [snapshot = TakeSaveSnapshot()](core::SaveBatch& batch) { return EncodeSnapshot(*snapshot, batch); });
 }
 
 void Game::WaitForSaves() {
