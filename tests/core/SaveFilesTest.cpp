@@ -304,6 +304,10 @@ TEST(SaveFiles, KillingTheGameWhileItSavesNeverLosesTheSave) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(pipeFds[0]);
+      // Each child is a new start: it first finishes or clears what the last kill left, as the
+      // game does, instead of saving on from what the parent knew of the files.
+      s.ctx.saveFiles = core::SaveFilesState{};
+      core::RecoverSaves(s.ctx);
       for (int32_t n = 0;; ++n) {
         profile.nickname = "round " + std::to_string(round) + " save " + std::to_string(n);
         profile.skillXP = n;
