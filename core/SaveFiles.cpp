@@ -96,14 +96,59 @@ void RemoveTemporaries(const GameContext& ctx) {
   }
 }
 
-void RemoveTemporaries(const GameContext& ctx, const SaveBatch& batch) {
-  for (const auto& [name, bytes] : batch.files) ::unlink(platform::TemporaryPathFor(SaveFilePath(ctx.dataDir, name)).c_str());
+std::optional<std::string> Fail(SaveFilesState& state, std::vector<std::string>& log, std::string reason) {
+  if (reason != state.lastError) log.push_back(reason);
+  state.lastError = reason;
+  return reason;
 }
 
-std::optional<std::string> Fail(GameContext& ctx, std::string reason) {
-  if (reason != ctx.saveFiles.lastError) ctx.Log(reason);
-  ctx.saveFiles.lastError = reason;
-  return reason;
+// The transaction itself. It touches only the data directory, the state and the log given, so
+// it runs on the writer as well as on the main thread.
+std::optional<std::string> Commit(const std::filesystem::path& dataDir, SaveFilesState& state, const SaveBatch& batch,
+                                  std::vector<std::string>& log) {
+  auto* faults = &state.faults;
+  if (state.blocked)
+    return Fail(state, log, "Nothing was saved: saving is off for this run, because " + *state.blocked);
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (ec) return Fail(state, log, "Nothing was saved: cannot create " + dataDir.string() + ": " + ec.message());
+
+  auto removeTemporaries = [&] {
+    for (const auto& [name, bytes] : batch.files) ::unlink(platform::TemporaryPathFor(SaveFilePath(dataDir, name)).c_str());
+  };
+  auto manifest = state.manifest;
+  for (const auto& [name, bytes] : batch.files) {
+    const auto temp = platform::TemporaryPathFor(SaveFilePath(dataDir, name));
+    if (auto error = platform::WriteFileSynced(temp, bytes, faults)) {
+      removeTemporaries();
+      return Fail(state, log, "Nothing was saved: " + std::string(name.substr(1)) + " could not be written (" + *error +
+                                  "); the previous save stays");
+    }
+    manifest[name] = RecordOf(bytes);
+  }
+  // The commit: from here on a start finishes this save instead of keeping the previous one.
+  const auto manifestPath = SaveFilePath(dataDir, kSaveManifestFile);
+  const auto manifestTemp = platform::TemporaryPathFor(manifestPath);
+  auto error = platform::WriteFileSynced(manifestTemp, EncodeManifest(manifest), faults);
+  if (!error) error = platform::RenameFile(manifestTemp, manifestPath, faults);
+  if (error) {
+    ::unlink(manifestTemp.c_str());
+    removeTemporaries();
+    return Fail(state, log, "Nothing was saved: the save manifest could not be written (" + *error +
+                                "); the previous save stays");
+  }
+  state.manifest = std::move(manifest);
+  std::optional<std::string> late = platform::SyncDirectory(dataDir, faults);
+  for (const auto& [name, bytes] : batch.files) {
+    const auto path = SaveFilePath(dataDir, name);
+    if (auto e = platform::RenameFile(platform::TemporaryPathFor(path), path, faults); e && !late) late = e;
+  }
+  if (auto e = platform::SyncDirectory(dataDir, faults); e && !late) late = e;
+  if (late)
+    return Fail(state, log, "The save was committed but not all of it is in place yet (" + *late +
+                                "); the next start finishes it");
+  state.lastError.clear();
+  return std::nullopt;
 }
 
 void MoveAsideAndReport(GameContext& ctx, const std::filesystem::path& path, std::string_view name,
@@ -190,46 +235,167 @@ LoadOutcome LoadSaveFile(GameContext& ctx, std::string_view name,
 
 std::optional<std::string> CommitSaves(GameContext& ctx, const SaveBatch& batch) {
   RecoverSaves(ctx);
-  auto& state = ctx.saveFiles;
-  auto* faults = &state.faults;
-  if (state.blocked) return Fail(ctx, "Nothing was saved: saving is off for this run, because " + *state.blocked);
-  std::error_code ec;
-  std::filesystem::create_directories(ctx.dataDir, ec);
-  if (ec) return Fail(ctx, "Nothing was saved: cannot create " + ctx.dataDir.string() + ": " + ec.message());
+  std::vector<std::string> log;
+  auto error = Commit(ctx.dataDir, ctx.saveFiles, batch, log);
+  for (const auto& line : log) ctx.Log(line);
+  return error;
+}
 
-  auto manifest = state.manifest;
-  for (const auto& [name, bytes] : batch.files) {
-    const auto temp = platform::TemporaryPathFor(SaveFilePath(ctx.dataDir, name));
-    if (auto error = platform::WriteFileSynced(temp, bytes, faults)) {
-      RemoveTemporaries(ctx, batch);
-      return Fail(ctx, "Nothing was saved: " + std::string(name.substr(1)) + " could not be written (" + *error +
-                           "); the previous save stays");
+namespace {
+
+size_t SlotOf(const Item* item, size_t mask) {
+  uint64_t h = reinterpret_cast<uintptr_t>(item) >> 4;
+  h *= 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h ^ (h >> 32)) & mask;
+}
+
+}  // namespace
+
+SnapshotCopier::SnapshotCopier(size_t items) : block_(std::make_shared<std::vector<Item>>()) {
+  block_->reserve(items);
+  size_t slots = 64;
+  while (slots < 2 * items) slots *= 2;
+  copies_.resize(slots);
+}
+
+void SnapshotCopier::Grow() {
+  std::vector<std::pair<const Item*, ItemPtr>> old(copies_.size() * 2);
+  old.swap(copies_);
+  const size_t mask = copies_.size() - 1;
+  for (auto& entry : old) {
+    if (!entry.first) continue;
+    size_t i = SlotOf(entry.first, mask);
+    while (copies_[i].first) i = (i + 1) & mask;
+    copies_[i] = std::move(entry);
+  }
+}
+
+ItemPtr SnapshotCopier::Copy(const ItemPtr& item) {
+  if (!item) return nullptr;
+  if (2 * (used_ + 1) > copies_.size()) Grow();
+  const size_t mask = copies_.size() - 1;
+  for (size_t i = SlotOf(item.get(), mask);; i = (i + 1) & mask) {
+    auto& slot = copies_[i];
+    if (slot.first == item.get()) return slot.second;
+    if (slot.first) continue;
+    slot.first = item.get();
+    if (block_->size() < block_->capacity()) {
+      block_->push_back(*item);
+      slot.second = ItemPtr(block_, &block_->back());  // shares the block's count: no allocation
+    } else {
+      slot.second = std::make_shared<Item>(*item);
     }
-    manifest[name] = RecordOf(bytes);
+    ++used_;
+    return slot.second;
   }
-  // The commit: from here on a start finishes this save instead of keeping the previous one.
-  const auto manifestPath = SaveFilePath(ctx.dataDir, kSaveManifestFile);
-  const auto manifestTemp = platform::TemporaryPathFor(manifestPath);
-  auto error = platform::WriteFileSynced(manifestTemp, EncodeManifest(manifest), faults);
-  if (!error) error = platform::RenameFile(manifestTemp, manifestPath, faults);
-  if (error) {
-    ::unlink(manifestTemp.c_str());
-    RemoveTemporaries(ctx, batch);
-    return Fail(ctx, "Nothing was saved: the save manifest could not be written (" + *error +
-                         "); the previous save stays");
+}
+
+void SnapshotCopier::Detach(ItemList& items) {
+  for (auto& item : items) item = Copy(item);
+}
+
+void SnapshotCopier::Detach(Data& profile) {
+  Detach(profile.items);
+  for (auto& mission : profile.operation.missionsList) mission.reward = Copy(mission.reward);
+}
+
+void SnapshotCopier::Detach(GameStateData& state) {
+  for (auto& bet : state.currentMatch.betsList) Detach(bet.bet);
+  for (auto& slot : state.rewards.reward) slot = Copy(slot);
+  for (auto& lottery : state.lotteryList) lottery.lotteryItem = Copy(lottery.lotteryItem);
+}
+
+void SnapshotCopier::Detach(std::vector<ItemLot>& lots) {
+  for (auto& lot : lots) lot.sellingItem = Copy(lot.sellingItem);
+}
+
+void SnapshotCopier::Detach(std::vector<PriceLastBuy>& history) {
+  for (auto& entry : history) entry.item = Copy(entry.item);
+}
+
+SaveWriter::~SaveWriter() {
+  if (!thread_.joinable()) return;
+  thread_.request_stop();
+  thread_.join();  // the thread writes what it still holds first
+}
+
+void SaveWriter::Submit(SaveEncoder encode) {
+  // A start that had to finish a cut-short save does so here, before the writer owns the files.
+  RecoverSaves(ctx_);
+  std::optional<SaveEncoder> older;  // let go of outside the lock
+  std::lock_guard lock(mutex_);
+  if (waiting_) {
+    older = std::move(waiting_);
+    ++replaced_;
   }
-  state.manifest = std::move(manifest);
-  std::optional<std::string> late = platform::SyncDirectory(ctx.dataDir, faults);
-  for (const auto& [name, bytes] : batch.files) {
-    const auto path = SaveFilePath(ctx.dataDir, name);
-    if (auto e = platform::RenameFile(platform::TemporaryPathFor(path), path, faults); e && !late) late = e;
+  waiting_ = std::move(encode);
+  ++submitted_;
+  if (!thread_.joinable()) thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+  wake_.notify_one();
+}
+
+void SaveWriter::Idle(bool dropWaiting) {
+  std::unique_lock lock(mutex_);
+  if (dropWaiting && waiting_) {
+    waiting_.reset();
+    ++replaced_;
   }
-  if (auto e = platform::SyncDirectory(ctx.dataDir, faults); e && !late) late = e;
-  if (late)
-    return Fail(ctx, "The save was committed but not all of it is in place yet (" + *late +
-                         "); the next start finishes it");
-  state.lastError.clear();
-  return std::nullopt;
+  idle_.wait(lock, [this] { return !busy_ && !waiting_; });
+}
+
+std::vector<SaveReport> SaveWriter::TakeReports() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(reports_, {});
+}
+
+uint64_t SaveWriter::submitted() const {
+  std::lock_guard lock(mutex_);
+  return submitted_;
+}
+
+uint64_t SaveWriter::committed() const {
+  std::lock_guard lock(mutex_);
+  return committed_;
+}
+
+uint64_t SaveWriter::replaced() const {
+  std::lock_guard lock(mutex_);
+  return replaced_;
+}
+
+void SaveWriter::Run(std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    // On a stop, what is still waiting is written before the thread ends.
+    wake_.wait(lock, stop, [this] { return waiting_.has_value(); });
+    if (!waiting_) return;
+    SaveEncoder encode = std::move(*waiting_);
+    waiting_.reset();
+    busy_ = true;
+    lock.unlock();
+
+    SaveReport report;
+    {
+      SaveBatch batch;
+      try {
+        report.error = encode(batch);
+      } catch (const std::exception& e) {  // an encoder should say why itself; a thread must not throw
+        report.error = std::string("Nothing was saved: the save could not be encoded (") + e.what() + ")";
+      }
+      encode = nullptr;  // the snapshot goes here, not under the lock the frame takes
+      if (report.error) {
+        report.log.push_back(*report.error);  // nothing is written then: the previous save stays whole
+      } else {
+        report.error = Commit(ctx_.dataDir, ctx_.saveFiles, batch, report.log);
+      }
+    }
+
+    lock.lock();
+    busy_ = false;
+    ++committed_;
+    reports_.push_back(std::move(report));
+    idle_.notify_all();
+  }
 }
 
 std::vector<std::string> TakeSaveNotices(GameContext& ctx) { return std::exchange(ctx.saveFiles.notices, {}); }

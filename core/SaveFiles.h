@@ -1,13 +1,21 @@
 #pragma once
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/Data.h"
 #include "core/GameContext.h"
+#include "core/GameStateData.h"
+#include "core/MarketRecords.h"
 
 namespace core {
 
@@ -36,6 +44,78 @@ struct SaveBatch {
 // and leaves the previous save whole; the reason names the file. Files not in the batch keep
 // their manifest entries. Failures are logged (a repeat of the same one once).
 std::optional<std::string> CommitSaves(GameContext& ctx, const SaveBatch& batch);
+
+// Copies records for a save that is written while the game goes on: every item is copied by
+// value, so the running game may change its items at once; two slots that held one item hold one
+// copy, because the files keep items' identity. One copier per snapshot.
+class SnapshotCopier {
+ public:
+  // `items`: about how many items the snapshot holds, so that their copies share one block
+  // (a frame takes the snapshot: one allocation per item would cost it dearly).
+  explicit SnapshotCopier(size_t items = 0);
+  ItemPtr Copy(const ItemPtr& item);
+  // In place: every item pointer of the record is replaced by its copy.
+  void Detach(ItemList& items);
+  void Detach(Data& profile);
+  void Detach(GameStateData& state);
+  void Detach(std::vector<ItemLot>& lots);
+  void Detach(std::vector<PriceLastBuy>& history);
+
+ private:
+  void Grow();
+
+  std::shared_ptr<std::vector<Item>> block_;                // never grows past what was reserved
+  std::vector<std::pair<const Item*, ItemPtr>> copies_;   // original -> copy, open addressing
+  size_t used_ = 0;
+};
+
+// Encodes the files of one save into the batch; returns why it could not.
+using SaveEncoder = std::function<std::optional<std::string>(SaveBatch&)>;
+
+// What one save on the writer ended with, for the main thread to log and tell.
+struct SaveReport {
+  std::vector<std::string> log;
+  std::optional<std::string> error;  // why nothing (or not all) was saved
+};
+
+// The game's save writer: one thread that encodes and commits saves taken while playing, so the
+// frame only pays for the snapshot. At most one save waits: a newer one replaces a save not yet
+// started, and saves commit in the order they were taken. While it works it owns the files and
+// ctx.saveFiles; the main thread waits for it (Idle) before it saves itself or touches them.
+// The thread starts with the first save and, when the writer goes, finishes what it was given.
+class SaveWriter {
+ public:
+  explicit SaveWriter(GameContext& ctx) : ctx_(ctx) {}
+  SaveWriter(const SaveWriter&) = delete;
+  SaveWriter& operator=(const SaveWriter&) = delete;
+  ~SaveWriter();
+
+  // Hands a save over; the encoder runs on the writer and may only use what it holds.
+  void Submit(SaveEncoder encode);
+  // Waits until nothing is being written. With `dropWaiting`, a save not yet started is dropped
+  // first (the caller is about to save a newer state itself).
+  void Idle(bool dropWaiting = false);
+  // The reports of the saves finished since the last call, in commit order.
+  std::vector<SaveReport> TakeReports();
+
+  // Counters, for tests and benchmarks.
+  uint64_t submitted() const;
+  uint64_t committed() const;  // written out (or failed) on the writer
+  uint64_t replaced() const;   // dropped for a newer one before they started
+
+ private:
+  void Run(std::stop_token stop);
+
+  GameContext& ctx_;
+  mutable std::mutex mutex_;
+  std::condition_variable_any wake_;   // a save was handed over, or the writer should stop
+  std::condition_variable idle_;       // a save finished
+  std::optional<SaveEncoder> waiting_;
+  bool busy_ = false;
+  uint64_t submitted_ = 0, committed_ = 0, replaced_ = 0;
+  std::vector<SaveReport> reports_;
+  std::jthread thread_;  // last: it stops and joins before the rest goes
+};
 
 // Before any save file is read: a committed save whose renames were cut short is finished, the
 // temporaries of one that never committed are removed, and the manifest is read. Runs once;

@@ -108,6 +108,7 @@ void Game::Frame() {
   SyncScreens();
   ctx.scheduler.RunDue();
   trades.Poll();
+  TellSaveReports();
   SaveWhilePlaying();
 }
 
@@ -135,7 +136,26 @@ void Game::SaveWhilePlaying() {
   const double since = ctx.clock->Seconds() - lastSaveAt_;
   if (!(moved_ && since >= kSaveDelay) && since < kSaveEvery) return;
   ++savesWhilePlaying;
-  SaveAll();
+  // The writer holds the only reference: the copies are freed there, not in a frame.
+  saveWriter_.Submit(
+      [snapshot = TakeSaveSnapshot()](core::SaveBatch& batch) { return EncodeSnapshot(*snapshot, batch); });
+}
+
+void Game::WaitForSaves() {
+  saveWriter_.Idle();
+  TellSaveReports();
+}
+
+void Game::TellSaveReports() {
+  for (auto& report : saveWriter_.TakeReports()) {
+    for (const auto& line : report.log) ctx.Log(line);
+    TellSaveResult(report.error);
+  }
+}
+
+void Game::TellSaveResult(const std::optional<std::string>& error) {
+  if (error && *error != lastSaveError_) Notify(ctx, "The game was not saved", *error);
+  lastSaveError_ = error.value_or("");
 }
 
 void Game::ShowStartNotices() {
@@ -302,40 +322,70 @@ Game::SettledCopies Game::SettleOnCopies() {
   return out;
 }
 
-std::optional<std::string> Game::SaveAll() {
+std::shared_ptr<const Game::SaveSnapshot> Game::TakeSaveSnapshot() {
   lastSaveAt_ = ctx.clock->Seconds();
   moved_ = false;
   gameStateSystem.TakeBackFromScreens();
   auto settled = SettleOnCopies();
-  auto settledOr = [&](core::Data* live) {
+  auto settledOr = [&](core::Data* live) -> const core::Data& {
     const auto it = settled.profiles.find(live->nickname);
-    return it == settled.profiles.end() ? live : &it->second;
+    return it == settled.profiles.end() ? *live : it->second;
   };
-  core::SaveBatch batch;
+  auto out = std::make_shared<SaveSnapshot>();
+  out->player = settledOr(&playerData);
+  out->lots = marketplace.MarketItems.Snapshot();
+  out->history = marketplace.priceHistoryList.List();
+  const auto bots = players.BotProfiles();
+  out->bots.reserve(bots.size());
+  for (auto* bot : bots) {
+    bot->lastOnline = ctx.Now();  // the live bot too, when its settled copy is what is written
+    auto& copy = out->bots.emplace_back(settledOr(bot));
+    copy.lastOnline = bot->lastOnline;
+  }
+  out->gameState = std::move(settled.gameState);
+  const auto lots = marketplace.MarketItems.Size(), histories = marketplace.priceHistoryList.List().size();
+  core::SnapshotCopier copier(CurrentHoldings().items + lots + histories + 64);  // 64: stakes, drops, rewards
+  copier.Detach(out->player);
+  copier.Detach(out->lots);
+  copier.Detach(out->history);
+  for (auto& bot : out->bots) copier.Detach(bot);
+  copier.Detach(out->gameState);
+  return out;
+}
+
+std::optional<std::string> Game::EncodeSnapshot(const SaveSnapshot& snapshot, core::SaveBatch& batch) {
   std::string_view encoding = core::kPlayerDataFile;
-  std::optional<std::string> error;
   try {
-    batch.Add(core::kPlayerDataFile, core::EncodeData(*settledOr(&playerData)));
+    batch.Add(core::kPlayerDataFile, core::EncodeData(snapshot.player));
     encoding = core::kMarketplaceFile;
-    marketplaceSave.Save(batch);
+    market::MarketplaceSave::Encode(snapshot.lots, snapshot.history, batch);
     encoding = core::kBotsDataFile;
-    auto bots = players.BotProfiles();
-    for (auto*& bot : bots) {
-      bot->lastOnline = ctx.Now();  // the live bot too, when its settled copy is what is written
-      bot = settledOr(bot);
-    }
-    botsSave.Save(bots, batch);
+    std::vector<const core::Data*> bots;
+    bots.reserve(snapshot.bots.size());
+    for (const auto& bot : snapshot.bots) bots.push_back(&bot);
+    market::BotsSave::Encode(bots, batch);
     encoding = core::kGameStateFile;
-    batch.Add(core::kGameStateFile, core::EncodeGameState(settled.gameState));
+    batch.Add(core::kGameStateFile, core::EncodeGameState(snapshot.gameState));
   } catch (const std::exception& e) {
     // Nothing is written then: the previous save stays whole.
-    error = "Nothing was saved: " + std::string(encoding.substr(1)) + " could not be encoded (" + e.what() + ")";
-    ctx.Log(*error);
+    return "Nothing was saved: " + std::string(encoding.substr(1)) + " could not be encoded (" + e.what() + ")";
   }
-  if (!error) error = core::CommitSaves(ctx, batch);
-  if (error && *error != lastSaveError_)
-    Notify(ctx, "The game was not saved", *error);
-  lastSaveError_ = error.value_or("");
+  return std::nullopt;
+}
+
+std::optional<std::string> Game::SaveAll() {
+  // A save not yet started is older than this one: drop it, let the one in hand finish.
+  saveWriter_.Idle(true);
+  TellSaveReports();
+  const auto snapshot = TakeSaveSnapshot();
+  core::SaveBatch batch;
+  auto error = EncodeSnapshot(*snapshot, batch);
+  if (error) {
+    ctx.Log(*error);
+  } else {
+    error = core::CommitSaves(ctx, batch);
+  }
+  TellSaveResult(error);
   return error;
 }
 

@@ -18,6 +18,7 @@
 #include "core/GameStateSystem.h"
 #include "core/NetworkClock.h"
 #include "games/CrashBehaviour.h"
+#include "core/SaveFiles.h"
 #include "games/CrashData.h"
 #include "games/JackpotBehaviour.h"
 #include "games/JackpotData.h"
@@ -88,11 +89,17 @@ class Game {
   // running game itself is left as it is. Returns why nothing was saved.
   std::optional<std::string> SaveAll();
   // While playing, every frame saves all shortly after items or money moved, at most once every
-  // kSaveDelay seconds, and at least once every kSaveEvery seconds.
+  // kSaveDelay seconds, and at least once every kSaveEvery seconds. The frame only takes a
+  // snapshot (copies of what SaveAll would write); the game's save writer thread encodes and
+  // commits it, and the frames after tell what became of it. SaveAll itself (pause, resume,
+  // quit) waits for the writer and saves on the spot.
   static constexpr double kSaveDelay = 1.0;
   static constexpr double kSaveEvery = 60.0;
   // Saves made while playing (not counting pause, resume and quit).
   size_t savesWhilePlaying = 0;
+  // Waits until the writer has written every save handed to it, and tells what became of them.
+  void WaitForSaves();
+  const core::SaveWriter& saveWriter() const { return saveWriter_; }
   // Manual clock only: moves game time on, running every routine due on the way.
   void Advance(double seconds) { ctx.Advance(seconds); }
 
@@ -188,6 +195,19 @@ class Game {
     std::map<std::string, core::Data> profiles;  // the profiles that got items back, by nickname
   };
   SettledCopies SettleOnCopies();
+  // Everything one save writes, copied down to the items, so the writer shares nothing with the
+  // running game.
+  struct SaveSnapshot {
+    core::Data player;
+    std::vector<core::ItemLot> lots;
+    std::vector<core::PriceLastBuy> history;
+    std::vector<core::Data> bots;
+    core::GameStateData gameState;
+  };
+  std::shared_ptr<const SaveSnapshot> TakeSaveSnapshot();
+  static std::optional<std::string> EncodeSnapshot(const SaveSnapshot& snapshot, core::SaveBatch& batch);
+  void TellSaveReports();
+  void TellSaveResult(const std::optional<std::string>& error);
 
   int targetFrameRate_ = 0;
   bool firstFrameDone_ = false;
@@ -198,6 +218,8 @@ class Game {
   double lastSaveAt_ = 0;   // the clock's seconds at the last save
   std::string lastSaveError_;
   platform::RoutineGroup routines_{ctx.scheduler};
+  // Last, so it finishes its saves before anything it writes from goes.
+  core::SaveWriter saveWriter_{ctx};
 };
 
 }  // namespace game

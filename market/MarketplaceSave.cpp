@@ -29,8 +29,13 @@ void MarketplaceSave::Load() {
 }
 
 void MarketplaceSave::Save(core::SaveBatch& batch) const {
-  batch.Add(core::kMarketplaceFile, core::EncodeItemLots(marketplace_.MarketItems.Snapshot()));
-  batch.Add(core::kPricesHistoryFile, core::EncodePriceHistory(marketplace_.priceHistoryList.List()));
+  Encode(marketplace_.MarketItems.Snapshot(), marketplace_.priceHistoryList.List(), batch);
+}
+
+void MarketplaceSave::Encode(const std::vector<core::ItemLot>& lots, const std::vector<core::PriceLastBuy>& history,
+                             core::SaveBatch& batch) {
+  batch.Add(core::kMarketplaceFile, core::EncodeItemLots(lots));
+  batch.Add(core::kPricesHistoryFile, core::EncodePriceHistory(history));
 }
 
 std::optional<std::string> MarketplaceSave::Save() {
@@ -64,7 +69,11 @@ void BotsSave::Save(const std::vector<core::Data*>& bots, core::SaveBatch& batch
     b->lastOnline = now;
     profiles.push_back(b);
   }
-  batch.Add(core::kBotsDataFile, core::EncodeText(BotsToJson(profiles)));
+  Encode(profiles, batch);
+}
+
+void BotsSave::Encode(const std::vector<const core::Data*>& bots, core::SaveBatch& batch) {
+  batch.Add(core::kBotsDataFile, core::EncodeText(BotsToJson(bots)));
 }
 
 std::optional<std::string> BotsSave::Save(const std::vector<core::Data*>& bots) {

@@ -19,6 +19,9 @@ class MarketplaceSave {
   void Load();
   // Adds both files to a save, each encoded on its own.
   void Save(core::SaveBatch& batch) const;
+  // The same from copies of the lists (a save written off the main thread).
+  static void Encode(const std::vector<core::ItemLot>& lots, const std::vector<core::PriceLastBuy>& history,
+                     core::SaveBatch& batch);
   // Saves the two files alone, together.
   std::optional<std::string> Save();
 
@@ -35,6 +38,8 @@ class BotsSave {
   std::vector<core::Data> Load();
   // Stamps every bot's lastOnline with now, then adds them all to a save.
   void Save(const std::vector<core::Data*>& bots, core::SaveBatch& batch);
+  // Adds the profiles to a save as they are (stamped already).
+  static void Encode(const std::vector<const core::Data*>& bots, core::SaveBatch& batch);
   // The same, saved alone.
   std::optional<std::string> Save(const std::vector<core::Data*>& bots);
 

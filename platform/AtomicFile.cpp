@@ -19,7 +19,9 @@ std::string Why(const std::string& what, const std::filesystem::path& p, int err
 // Counts one step; ends the process when the test asked for it there.
 bool KillHere(FileFaults* faults) {
   if (!faults) return false;
-  return ++faults->steps == faults->killAtStep;
+  ++faults->steps;
+  if (faults->onStep) faults->onStep(faults->steps);
+  return faults->steps == faults->killAtStep;
 }
 
 bool WriteAll(int fd, std::string_view bytes, FileFaults* faults) {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ struct FileFaults {
   long killAtStep = 0;       // > 0: the process ends (_exit) at that step; a write is left half done
   long long spaceLeft = -1;  // >= 0: the bytes the disk still takes; a write past them fails "no space"
   long steps = 0;            // steps taken so far
+  // Called at every step before it is taken, on the thread that saves (a test may hold it there).
+  std::function<void(long step)> onStep;
 };
 
 // Writes `bytes` as the whole content of `path` (created or truncated) and syncs it to the disk.

@@ -304,6 +304,10 @@ TEST(SaveFiles, KillingTheGameWhileItSavesNeverLosesTheSave) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(pipeFds[0]);
+      // Each child is a new start: it first finishes or clears what the last kill left, as the
+      // game does, instead of saving on from what the parent knew of the files.
+      s.ctx.saveFiles = core::SaveFilesState{};
+      core::RecoverSaves(s.ctx);
       for (int32_t n = 0;; ++n) {
         profile.nickname = "round " + std::to_string(round) + " save " + std::to_string(n);
         profile.skillXP = n;
@@ -341,6 +345,49 @@ TEST(SaveFiles, KillingTheGameWhileItSavesNeverLosesTheSave) {
   // This context has no catalog, so the items themselves are left out; the file must still read.
   for (const auto& line : s.log) EXPECT_EQ(line.find("cannot be read"), std::string::npos) << line;
   EXPECT_EQ(last.nickname.rfind("round ", 0), 0u) << last.nickname;
+}
+
+// A snapshot's copies: the running game may change or drop its items at once without the copy
+// seeing it; an item held in two slots is one copy (the files keep identity), whether the copy
+// lives in the shared block or, past what was reserved, on its own.
+TEST(SnapshotCopier, CopiesEveryItemOnceAndKeepsWhichSlotsShareOne) {
+  for (const size_t reserved : {size_t{0}, size_t{2}, size_t{500}}) {
+    SCOPED_TRACE("reserved " + std::to_string(reserved));
+    core::Data live;
+    for (int i = 0; i < 300; ++i) {  // more than the copier's first table holds
+      auto item = core::MakeItem(1000 + i);
+      item->AddStat(core::StatOptions::Wear, "0.2500000000" + std::to_string(i));
+      live.items.push_back(item);
+    }
+    live.items.push_back(live.items[7]);  // one item in two slots
+    live.operation.missionsList.push_back({});
+    live.operation.missionsList[0].reward = live.items[3];
+    core::GameStateData state;
+    state.rewards.reward[1] = live.items[5];
+
+    core::SnapshotCopier copier(reserved);
+    core::Data copy = live;
+    copier.Detach(copy);
+    copier.Detach(state);
+    ASSERT_EQ(copy.items.size(), live.items.size());
+    for (size_t i = 0; i < live.items.size(); ++i) {
+      EXPECT_NE(copy.items[i].get(), live.items[i].get()) << i;
+      EXPECT_EQ(*copy.items[i], *live.items[i]) << i;
+    }
+    EXPECT_EQ(copy.items.back().get(), copy.items[7].get());
+    EXPECT_EQ(copy.operation.missionsList[0].reward.get(), copy.items[3].get());
+    EXPECT_EQ(state.rewards.reward[1].get(), copy.items[5].get());
+    EXPECT_EQ(state.rewards.reward[0], nullptr);
+
+    // The game goes on: its items change and go; the copies stay as they were taken.
+    live.items[0]->AddStat(core::StatOptions::Equipped);
+    live.items[1]->itemStats[0].statCapacity = "0.9";
+    live.items.clear();
+    live.operation.missionsList.clear();
+    EXPECT_FALSE(copy.items[0]->HasStat(core::StatOptions::Equipped));
+    EXPECT_EQ(copy.items[1]->StatText(core::StatOptions::Wear), "0.25000000001");
+    EXPECT_EQ(copy.items[299]->id, 1299);
+  }
 }
 
 }  // namespace

@@ -8,14 +8,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <semaphore>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "core/SaveFiles.h"
 #include "core/SaveRecords.h"
@@ -488,6 +492,7 @@ TEST(SaveSet, TheGameSavesSoonAfterItemsMoveAndOnceAMinute) {
   ASSERT_EQ(g.Start(), std::nullopt);
   g.Frame();
   auto savedItems = [&] {
+    g.WaitForSaves();  // the frame hands its save to the writer
     core::Data d;
     if (core::DecodeData(ReadAll(dir.path / "playerData.pd"), d)) return size_t{999};
     return d.items.size();
@@ -524,6 +529,114 @@ TEST(SaveSet, TheGameSavesSoonAfterItemsMoveAndOnceAMinute) {
     g.Frame();
     EXPECT_EQ(g.savesWhilePlaying, steps[i].saves);
     EXPECT_EQ(savedItems(), steps[i].items);
+  }
+}
+
+// Saves while playing are written by the game's writer thread while the frames go on. A save
+// taken while the writer is busy waits; a newer one replaces it before it starts; what is
+// written comes in the order it was taken, and the files end with the newest state. A save that
+// fails on the writer is told on a later frame, once.
+TEST(SaveSet, SavesTakenWhileTheWriterIsBusyAreWrittenInOrderAndTheNewestWins) {
+  TempDir dir;
+  Session run(dir.path, 0);
+  Game& g = run.g();
+  ASSERT_EQ(g.Start(), std::nullopt);
+  g.Frame();
+
+  // The writer is held at the first step of its first save; every step notes the profile's
+  // money on disk when it changed since the last step.
+  std::mutex seenMutex;
+  std::vector<float> onDisk;
+  std::binary_semaphore holding{0}, release{0};
+  std::atomic<bool> held{false};
+  g.ctx.saveFiles.faults.onStep = [&](long) {
+    if (!held.exchange(true)) {
+      holding.release();
+      if (!release.try_acquire_for(std::chrono::seconds(30))) return;
+    }
+    core::Data d;
+    if (core::DecodeData(ReadAll(dir.path / "playerData.pd"), d)) return;
+    std::lock_guard lock(seenMutex);
+    if (onDisk.empty() || onDisk.back() != d.dollars) onDisk.push_back(d.dollars);
+  };
+  auto playAndSave = [&](float dollars) {
+    g.playerData.dollars = dollars;
+    g.Advance(Game::kSaveDelay);
+    g.Frame();
+  };
+  playAndSave(111);
+  ASSERT_TRUE(holding.try_acquire_for(std::chrono::seconds(30))) << "the writer took the first save";
+  playAndSave(222);  // waits behind the first
+  playAndSave(333);  // replaces the one waiting
+  g.playerData.dollars = 444;  // moved, but not yet a second after the last save: not saved
+  g.Frame();
+  EXPECT_EQ(g.savesWhilePlaying, 3u);
+  release.release();
+  g.WaitForSaves();
+  {
+    std::lock_guard lock(seenMutex);
+    EXPECT_EQ(onDisk, (std::vector<float>{111, 333}));
+  }
+  EXPECT_EQ(g.saveWriter().submitted(), 3u);
+  EXPECT_EQ(g.saveWriter().committed(), 2u);
+  EXPECT_EQ(g.saveWriter().replaced(), 1u);
+  core::Data saved;
+  ASSERT_EQ(core::DecodeData(ReadAll(dir.path / "playerData.pd"), saved), std::nullopt);
+  EXPECT_EQ(saved.dollars, 333);
+  EXPECT_EQ(run.Notices("The game was not saved"), 0u);
+
+  // A full disk on the writer: the log line and the notice come on the next frame, once.
+  g.ctx.saveFiles.faults.onStep = nullptr;
+  g.ctx.saveFiles.faults.spaceLeft = 0;
+  playAndSave(555);
+  g.WaitForSaves();
+  EXPECT_EQ(run.Lines("could not be written"), 1u);
+  EXPECT_EQ(run.Notices("The game was not saved"), 1u);
+  playAndSave(666);
+  g.WaitForSaves();
+  EXPECT_EQ(run.Notices("The game was not saved"), 1u) << "the same failure is told once";
+  ASSERT_EQ(core::DecodeData(ReadAll(dir.path / "playerData.pd"), saved), std::nullopt);
+  EXPECT_EQ(saved.dollars, 333) << "the previous save stays";
+
+  // Quitting waits for the writer and writes the state of the moment.
+  g.ctx.saveFiles.faults.spaceLeft = -1;
+  playAndSave(777);
+  g.playerData.dollars = 888;
+  ASSERT_EQ(g.QuitSave(), std::nullopt);
+  ASSERT_EQ(core::DecodeData(ReadAll(dir.path / "playerData.pd"), saved), std::nullopt);
+  EXPECT_EQ(saved.dollars, 888);
+}
+
+// Two games in one process save each through its own writer, into its own directory.
+TEST(SaveSet, TwoGamesSaveWhilePlayingEachIntoItsOwnFiles) {
+  TempDir dirA, dirB;
+  Session a(dirA.path), b(dirB.path);
+  ASSERT_EQ(a.g().Start(), std::nullopt);
+  ASSERT_EQ(b.g().Start(), std::nullopt);
+  a.g().Frame();
+  b.g().Frame();
+  for (int second = 1; second <= 5; ++second) {
+    a.g().playerData.dollars = static_cast<float>(second);
+    b.g().playerData.dollars = static_cast<float>(100 + second);
+    for (int f = 0; f < 10; ++f) {
+      a.g().Advance(0.1);
+      b.g().Advance(0.1);
+      a.g().Frame();
+      b.g().Frame();
+    }
+  }
+  a.g().WaitForSaves();
+  b.g().WaitForSaves();
+  EXPECT_GE(a.g().saveWriter().committed(), 1u);
+  EXPECT_GE(b.g().saveWriter().committed(), 1u);
+  for (auto [session, dir, dollars] : {std::tuple{&a, &dirA, 5.0f}, std::tuple{&b, &dirB, 105.0f}}) {
+    core::Data saved;
+    ASSERT_EQ(core::DecodeData(ReadAll(dir->path / "playerData.pd"), saved), std::nullopt);
+    EXPECT_EQ(saved.dollars, dollars);
+    EXPECT_EQ(session->Lines("Nothing was saved"), 0u);
+    // Each game's bots are its own: the files match what that game holds.
+    std::string bots = ReadAll(dir->path / "botsData.pd");
+    EXPECT_NE(bots.find(session->g().players.Bots().front()->botData.nickname), std::string::npos);
   }
 }
 
@@ -596,7 +709,8 @@ TEST(SaveSet, ASaveWhilePlayingWritesWhatQuittingWouldSettle) {
 }
 
 // The game killed at random moments of scripted play: every restart loads, and loses at most the
-// last second or so of play; no item is doubled or lost on the way.
+// last second or so of play; no item is doubled or lost on the way. The play keeps to the wall
+// clock, as in the window, so a save still on the writer when the kill comes counts as lost.
 TEST(SaveSet, KillingTheGameWhilePlayingLosesAtMostTheLastSecond) {
   TempDir dir;
   constexpr double kFrame = 1.0 / 60;
@@ -617,6 +731,8 @@ TEST(SaveSet, KillingTheGameWhilePlayingLosesAtMostTheLastSecond) {
       Game& g = run.g();
       if (g.Start()) ::_exit(2);
       g.Frame();
+      const auto started = std::chrono::steady_clock::now();
+      int frames = 0;
       // Play: every action gives the player an item marked with its number; every third lists
       // the player's oldest marked item on the market. Each action is told to the test.
       for (int action = done + 1;; ++action) {
@@ -630,20 +746,22 @@ TEST(SaveSet, KillingTheGameWhilePlayingLosesAtMostTheLastSecond) {
         for (int f = 0; f < kFramesPerAction; ++f) {
           g.Advance(kFrame);
           g.Frame();
+          std::this_thread::sleep_until(started + std::chrono::duration<double>(++frames * kFrame));
         }
       }
     }
     ::close(pipeFds[1]);
-    // Kill once the child has played a while (its start takes a moment of its own).
+    // Kill once the child has played a while (counted from its first action: its start takes a
+    // moment of its own).
     int last = done;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(random.Int(150, 1500));
+    const auto playFor = std::chrono::milliseconds(random.Int(300, 3000));
+    auto until = std::chrono::steady_clock::time_point::max();
     ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
-    bool playing = false;
-    while (std::chrono::steady_clock::now() < until || !playing) {
+    while (std::chrono::steady_clock::now() < until) {
       int a;
       while (::read(pipeFds[0], &a, sizeof a) == sizeof a) {
         last = a;
-        playing = true;
+        if (until == std::chrono::steady_clock::time_point::max()) until = std::chrono::steady_clock::now() + playFor;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(random.Int(100, 3000)));
     }
@@ -675,7 +793,8 @@ TEST(SaveSet, KillingTheGameWhilePlayingLosesAtMostTheLastSecond) {
     EXPECT_GE(saved, done) << "a restart went back before an earlier one";
     const double loss = (last - saved) * kFramesPerAction * kFrame;
     worstLoss = std::max(worstLoss, loss);
-    EXPECT_LE(loss, Game::kSaveDelay + 0.25) << "played " << last << " actions, the save holds " << saved;
+    // A second between saves, and the writer's time for the save in hand, in which play goes on.
+    EXPECT_LE(loss, Game::kSaveDelay + 0.5) << "played " << last << " actions, the save holds " << saved;
     const size_t total = HoldingsOf(g).itemsAndLots;
     if (round > 0) {
       EXPECT_EQ(total, itemsAndLots + static_cast<size_t>(saved - done));
