@@ -137,6 +137,7 @@ void FrontEnd::HandleEscape() {
       return;
     }
     if (game.openingMenu->Shown()) {
+      if (game.openingMenu->SkipButton.visible) return game.openingMenu->SkipRoll();
       if (game.openingMenu->CloseButton.visible) game.openingMenu->CloseButton.Click();  // not mid-roll
       return;
     }

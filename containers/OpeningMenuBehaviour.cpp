@@ -162,6 +162,15 @@ void OpeningMenuBehaviour::Build() {
   }
   routines_.Start(Appearing());
 
+  const items::ContainerOdds odds = items_.OddsOfCollection(C);
+  OddsLines.clear();
+  for (const auto& band : odds.bands)
+    if (band.rarity)
+      OddsLines.push_back({std::string(core::EnumName(*band.rarity)), items::FormatChance(band.chance), band.rarity});
+  OddsLines.push_back({"Knife or gloves", items::FormatChance(odds.special), std::nullopt});
+  OddsLines.push_back({"StatTrak", items::FormatChance(odds.statTrak), std::nullopt});
+  if (odds.nothing > 0) OddsLines.push_back({"Nothing", items::FormatChance(odds.nothing), std::nullopt});
+
   // The roll: thirty drops made in order; the 29th is the one the player gets.
   for (int i = 0; i < kRollTiles; ++i) {
     auto drop = items_.GenerateCaseDrop(C);
@@ -291,6 +300,7 @@ void OpeningMenuBehaviour::Clear() {
   ContentTiles.Clear();
   ObjectsInCaseContent.Clear();
   CollectionItems.clear();
+  OddsLines.clear();
   InspectionPanel.opacity = 1;
   RollPanel.opacity = 0;
   rollStrip.position.x = 0;

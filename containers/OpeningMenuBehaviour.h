@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,15 @@ struct RollGeometry {
 // The screen that opens a container: its inspection view (what is inside, which key it needs) and
 // the roll that lands on the won item. The outcome is drawn when the screen is shown; the
 // container, the key and the won item change hands the moment the player opens it.
+// One line of the inspection view's odds: what, its chance as shown, and its rarity for the colour
+// (none for the knife or gloves, StatTrak and nothing lines).
+struct OddsLine {
+  std::string label;
+  std::string chance;
+  std::optional<core::ItemRarity> rarity;
+  bool operator==(const OddsLine&) const = default;
+};
+
 class OpeningMenuBehaviour {
  public:
   static constexpr int kRollTiles = 30;
@@ -58,6 +68,8 @@ class OpeningMenuBehaviour {
   core::ItemPtr selectedContainer;
   core::ItemPtr selectedKey;
   std::vector<const core::DBItem*> CollectionItems;
+  // The chance of each rarity band, of a knife or gloves and of StatTrak, from the drops' own tables.
+  std::vector<OddsLine> OddsLines;
   platform::ui::Panel InspectionPanel, RollPanel;
   platform::ui::Text inspectionTitle;
   platform::ui::Text ReminderText;

@@ -61,6 +61,9 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      marketplaceSave.Load();
                      if (auto error = operations::LoadOperations(ctx.resources, operationsList, &ctx.database)) return error;
                      gameStateSystem.LoadSecondaryData();
+                     core::LoadSaveFile(ctx, containers::kUnboxingStatsFile, [this](std::string_view bytes) {
+                       return containers::UnboxingStats::Decode(bytes, unboxing);
+                     });
                      CheckAppServices();
                      return std::nullopt;
                    }});
@@ -172,6 +175,9 @@ void Game::MakeLoopScreens() {
   inventory->playerPanel = [this] { shell->playerPanel.UpdateInfo(); };
   inventory->ongoingOperationName = operationName;
   openingMenu->playSound = play;
+  openingMenu->onOpened = [this](int32_t containerId, int32_t keyId, const core::ItemPtr& won) {
+    unboxing.Record(items, containerId, keyId, *won);
+  };
   openingMenu->showInventoryPanel = [this](bool shown) {
     inventory->SetShown(shown && shell->mainMenu.menus.IsShown("InventoryPanel"));
   };
@@ -268,6 +274,8 @@ std::optional<std::string> Game::SaveAll() {
     botsSave.Save(bots, batch);
     encoding = core::kGameStateFile;
     batch.Add(core::kGameStateFile, core::EncodeGameState(settled.gameState));
+    encoding = containers::kUnboxingStatsFile;
+    batch.Add(containers::kUnboxingStatsFile, unboxing.Encode());
   } catch (const std::exception& e) {
     // Nothing is written then: the previous save stays whole.
     error = "Nothing was saved: " + std::string(encoding.substr(1)) + " could not be encoded (" + e.what() + ")";

@@ -9,6 +9,7 @@
 #include "containers/OpeningMenuBehaviour.h"
 #include "containers/OpeningPackagesBehaviour.h"
 #include "containers/ShopBehaviour.h"
+#include "containers/UnboxingStats.h"
 #include "core/Data.h"
 #include "core/DataSystem.h"
 #include "core/GameContext.h"
@@ -122,6 +123,8 @@ class Game {
   std::unique_ptr<containers::OpeningPackagesBehaviour> openingPackages;
   std::unique_ptr<containers::ShopBehaviour> shop;
   std::unique_ptr<market::MarketplaceBehaviour> marketplaceScreen;
+  // What the player got out of containers, in a file of our own saved with the five.
+  containers::UnboxingStats unboxing;
   // Shows and hides those screens as the menus do: the inventory and the market follow their
   // panels, the inventory steps aside while a container opens, and leaving the inventory closes
   // the opening screen. Run at the start of every frame.

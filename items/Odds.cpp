@@ -33,6 +33,28 @@ const EntryList& OfRarity(const CollectionDrops& drops, ItemRarity rarity) {
   return drops.byRarity[static_cast<size_t>(rarity)];
 }
 
+// The mean value of an item of that entry, StatTrak with the given chance.
+double MeanValue(const CatalogIndex& index, uint32_t position, double statTrak) {
+  const uint32_t canonical = index.Canonical(position);
+  const double price = index.Entry(canonical).price;
+  const EntryFacts& facts = index.Facts(canonical);
+  if (!facts.hasWear) return price;
+  const double mid = (static_cast<double>(facts.wearRange.lower) + facts.wearRange.upper) / 2;
+  return price - price * mid * 0.5 * (1 + 0.5 * statTrak);
+}
+
+// A band's share of the expected value: its entries are equally likely.
+void AddValue(ContainerOdds& odds, const CatalogIndex& index, const EntryList& list, double chance,
+              bool caseDrop) {
+  if (list.empty() || chance <= 0) return;
+  double sum = 0;
+  for (const uint32_t position : list) {
+    const bool gloves = index.Entry(position).itemType == ItemType::Gloves;
+    sum += MeanValue(index, position, caseDrop && !gloves ? kStatTrakChance : 0);
+  }
+  odds.expectedValue += chance * sum / static_cast<double>(list.size());
+}
+
 void Add(ContainerOdds& odds, std::optional<ItemRarity> rarity, double chance, size_t entries) {
   if (chance <= 0) return;
   if (entries == 0) {
@@ -61,6 +83,7 @@ ContainerOdds OddsOf(const CatalogIndex& index, const CollectionDrops& drops) {
         const auto rarity = CaseBandRarity(band.lo);
         const EntryList& list = rarity ? OfRarity(drops, *rarity) : drops.specialItems;
         Add(odds, rarity, chance, list.size());
+        AddValue(odds, index, list, chance, true);
         if (list.empty()) continue;
         if (!rarity) odds.special += chance;
         // Case gloves are never StatTrak; within a band every entry is equally likely.
@@ -80,6 +103,7 @@ ContainerOdds OddsOf(const CatalogIndex& index, const CollectionDrops& drops) {
         if (rarity == ItemRarity::Consumer && OfRarity(drops, ItemRarity::Consumer).empty())
           rarity = ItemRarity::Industrial;
         Add(odds, rarity, Share(band, from, 1), OfRarity(drops, rarity).size());
+        AddValue(odds, index, OfRarity(drops, rarity), Share(band, from, 1), false);
       }
       break;
     }
@@ -90,6 +114,7 @@ ContainerOdds OddsOf(const CatalogIndex& index, const CollectionDrops& drops) {
         const Band band = BandAt(kCapsuleLimits, k);
         const ItemRarity rarity = onlyClassified ? ItemRarity::Classified : CapsuleBandRarity(band.lo);
         Add(odds, rarity, Share(band, 0, 1), OfRarity(drops, rarity).size());
+        AddValue(odds, index, OfRarity(drops, rarity), Share(band, 0, 1), false);
       }
       break;
     }

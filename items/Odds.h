@@ -24,6 +24,10 @@ struct ContainerOdds {
   double special = 0;           // a knife or gloves
   double statTrak = 0;          // a StatTrak item
   double nothing = 0;           // a band without items: the opening gives nothing
+  // The mean value of one opening at the catalog's prices now: each entry at the middle of its
+  // wear range (wear is drawn uniformly), StatTrak as likely as above; pattern and sticker
+  // bonuses left out.
+  double expectedValue = 0;
 };
 
 // The odds of the container of that collection.

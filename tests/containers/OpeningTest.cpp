@@ -429,5 +429,33 @@ TEST_F(OpeningTest, SkippingEndsTheRollOnTheSameItem) {
   }
 }
 
+// The odds the inspection view writes for each kind of container.
+TEST_F(OpeningTest, TheInspectionViewShowsTheOdds) {
+  using containers::OddsLine;
+  using core::ItemRarity;
+  struct Row {
+    int32_t container;
+    std::vector<std::string> labels;
+    std::string special;
+  };
+  const std::vector<Row> rows{
+      {kHarborCase, {"Milspec", "Restricted", "Classified", "Covert", "Knife or gloves", "StatTrak"}, "0.48 %"},
+      {kRookieCapsule, {"Milspec", "Restricted", "Classified", "Knife or gloves", "StatTrak"}, "0 %"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.container);
+    Own(Make(row.container));
+    OpenFromInventory(row.container);
+    std::vector<std::string> labels;
+    for (const auto& line : opening.OddsLines) labels.push_back(line.label);
+    EXPECT_EQ(labels, row.labels);
+    ASSERT_GE(opening.OddsLines.size(), 3u);
+    EXPECT_EQ(opening.OddsLines[0], (OddsLine{"Milspec", "85 %", ItemRarity::Milspec}));
+    EXPECT_EQ(opening.OddsLines[opening.OddsLines.size() - 2].chance, row.special);
+    opening.CloseOpeningMenu();
+    EXPECT_TRUE(opening.OddsLines.empty());
+  }
+}
+
 }  // namespace
 }  // namespace loop
