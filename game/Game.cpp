@@ -8,6 +8,7 @@
 #include "core/SaveRecords.h"
 #include "game/QuitSave.h"
 #include "market/BotsBehaviour.h"
+#include "platform/AtomicFile.h"
 
 namespace game {
 namespace {
@@ -62,7 +63,9 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      if (auto error = operations::LoadOperations(ctx.resources, operationsList, &ctx.database)) return error;
                      gameStateSystem.LoadSecondaryData();
                      core::LoadSaveFile(ctx, containers::kUnboxingStatsFile, [this](std::string_view bytes) {
-                       return containers::UnboxingStats::Decode(bytes, unboxing);
+                       auto error = containers::UnboxingStats::Decode(bytes, unboxing);
+                       if (!error) unboxingWritten_ = std::string(bytes);
+                       return error;
                      });
                      CheckAppServices();
                      return std::nullopt;
@@ -274,8 +277,6 @@ std::optional<std::string> Game::SaveAll() {
     botsSave.Save(bots, batch);
     encoding = core::kGameStateFile;
     batch.Add(core::kGameStateFile, core::EncodeGameState(settled.gameState));
-    encoding = containers::kUnboxingStatsFile;
-    batch.Add(containers::kUnboxingStatsFile, unboxing.Encode());
   } catch (const std::exception& e) {
     // Nothing is written then: the previous save stays whole.
     error = "Nothing was saved: " + std::string(encoding.substr(1)) + " could not be encoded (" + e.what() + ")";
@@ -285,7 +286,28 @@ std::optional<std::string> Game::SaveAll() {
   if (error && *error != lastSaveError_)
     Notify(ctx, "The game was not saved", *error);
   lastSaveError_ = error.value_or("");
+  SaveOwnFiles();
   return error;
+}
+
+void Game::SaveOwnFiles() {
+  // Beside the five, on its own: their transaction and formats stay as they are. Written only when
+  // it changed, and not while saving is off because a save file could not be read.
+  if (ctx.saveFiles.blocked) return;
+  std::string bytes = unboxing.Encode();
+  if (bytes == unboxingWritten_) return;
+  const auto path = core::SaveFilePath(ctx.dataDir, containers::kUnboxingStatsFile);
+  if (const auto error = platform::WriteFileAtomically(path, bytes)) {
+    const std::string why = "The unboxing statistics were not saved: " + *error;
+    if (why != unboxingError_) {
+      ctx.Log(why);
+      Notify(ctx, "The game was not saved", why);
+    }
+    unboxingError_ = why;
+    return;
+  }
+  unboxingError_.clear();
+  unboxingWritten_ = std::move(bytes);
 }
 
 void Game::Quit() {

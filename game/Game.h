@@ -135,6 +135,7 @@ class Game {
   platform::Routine ReleaseUnusedAssets();
   void CheckAppServices();
   void SaveWhilePlaying();
+  void SaveOwnFiles();
   void ShowStartNotices();
   // A cheap summary of who holds what: any item or money that moves changes it.
   struct Holdings {
@@ -158,6 +159,8 @@ class Game {
   bool moved_ = false;      // items or money moved since the last save
   double lastSaveAt_ = 0;   // the clock's seconds at the last save
   std::string lastSaveError_;
+  std::string unboxingWritten_;  // the statistics' bytes as last read or written
+  std::string unboxingError_;
   platform::RoutineGroup routines_{ctx.scheduler};
 };
 
