@@ -6,6 +6,7 @@
 
 #include "app/LoadingSequence.h"
 #include "app/LoopViews.h"
+#include "app/StatsView.h"
 #include "app/TradeView.h"
 #include "platform/Format.h"
 
@@ -27,6 +28,7 @@ std::string Title(const std::string& panel) {
       {"LotteryPanel", "Lottery"},     {"MatchBettingPanel", "Match Betting"},
       {"PlayersInspectorPanel", "Players"}, {"FloatDatabasePanel", "Float Database"},
       {"TradingPanel", "Trading"},     {"DailyRewardPanel", "Daily Reward"}, {"SettingsPanel", "Settings"},
+      {"UnboxingStatsPanel", "Unboxing Stats"},
   };
   for (const auto& [k, v] : names)
     if (panel == k) return v;
@@ -285,6 +287,8 @@ void FrontEnd::DrawServices() {
     DrawPlayersInspector(pMin, max);
   } else if (current == "TradingPanel") {
     DrawTrading(*this, pMin, max);
+  } else if (current == "UnboxingStatsPanel") {
+    views::DrawUnboxingStats(*this, pMin, max);
   } else {
     DrawPlaceholder(pMin, max, current.empty() ? "Services" : Title(current),
                     "This service opens in a coming update.");
