@@ -53,6 +53,7 @@ void DrawUnboxingStats(FrontEnd& front, ImVec2 min, ImVec2 max) {
   }
   Line(front, dl, "Luck is what you received against what the odds promised.", {min.x + 24, y + 6},
        {min.x + colW, y + 30}, front.window.small, kMuted);
+  ToggleAt(front, game.quickRollsToggle, {min.x + 24, y + 48}, "quickrolls");
 
   // What was opened, and the best drops, on the right; each list scrolls on its own.
   const float rx = min.x + colW + 30, rw = max.x - 24;

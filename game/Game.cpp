@@ -67,6 +67,12 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                        if (!error) unboxingWritten_ = std::string(bytes);
                        return error;
                      });
+                     core::LoadSaveFile(ctx, kPreferencesFile, [this](std::string_view bytes) {
+                       auto error = Preferences::Decode(bytes, preferences);
+                       if (!error) preferencesWritten_ = std::string(bytes);
+                       return error;
+                     });
+                     ApplyPreferences();
                      CheckAppServices();
                      return std::nullopt;
                    }});
@@ -178,6 +184,11 @@ void Game::MakeLoopScreens() {
   inventory->playerPanel = [this] { shell->playerPanel.UpdateInfo(); };
   inventory->ongoingOperationName = operationName;
   openingMenu->playSound = play;
+  quickRollsToggle.label = "Quick rolls";
+  quickRollsToggle.onValueChanged.Subscribe([this](bool on) {
+    preferences.quickRolls = on;
+    ApplyPreferences();
+  });
   openingMenu->onOpened = [this](int32_t containerId, int32_t keyId, const core::ItemPtr& won) {
     unboxing.Record(items, containerId, keyId, *won);
   };
@@ -290,24 +301,33 @@ std::optional<std::string> Game::SaveAll() {
   return error;
 }
 
+void Game::ApplyPreferences() {
+  quickRollsToggle.SetIsOnWithoutNotify(preferences.quickRolls);
+  if (openingMenu) openingMenu->QuickRolls = preferences.quickRolls;
+}
+
 void Game::SaveOwnFiles() {
-  // Beside the five, on its own: their transaction and formats stay as they are. Written only when
-  // it changed, and not while saving is off because a save file could not be read.
+  // Beside the five, each on its own: their transaction and formats stay as they are. Written
+  // only when changed, and not while saving is off because a save file could not be read.
   if (ctx.saveFiles.blocked) return;
-  std::string bytes = unboxing.Encode();
-  if (bytes == unboxingWritten_) return;
-  const auto path = core::SaveFilePath(ctx.dataDir, containers::kUnboxingStatsFile);
-  if (const auto error = platform::WriteFileAtomically(path, bytes)) {
-    const std::string why = "The unboxing statistics were not saved: " + *error;
-    if (why != unboxingError_) {
-      ctx.Log(why);
-      Notify(ctx, "The game was not saved", why);
+  auto write = [this](std::string_view name, std::string bytes, std::string& written, std::string& lastError,
+                      const std::string& what) {
+    if (bytes == written) return;
+    if (const auto error = platform::WriteFileAtomically(core::SaveFilePath(ctx.dataDir, name), bytes)) {
+      const std::string why = what + " were not saved: " + *error;
+      if (why != lastError) {
+        ctx.Log(why);
+        Notify(ctx, "The game was not saved", why);
+      }
+      lastError = why;
+      return;
     }
-    unboxingError_ = why;
-    return;
-  }
-  unboxingError_.clear();
-  unboxingWritten_ = std::move(bytes);
+    lastError.clear();
+    written = std::move(bytes);
+  };
+  write(containers::kUnboxingStatsFile, unboxing.Encode(), unboxingWritten_, unboxingError_,
+        "The unboxing statistics");
+  write(kPreferencesFile, preferences.Encode(), preferencesWritten_, preferencesError_, "The settings");
 }
 
 void Game::Quit() {

@@ -15,6 +15,7 @@
 #include "core/GameContext.h"
 #include "core/GameStateData.h"
 #include "core/GameStateSystem.h"
+#include "game/Preferences.h"
 #include "games/CrashData.h"
 #include "games/JackpotData.h"
 #include "inventory/InventoryBehaviour.h"
@@ -125,6 +126,9 @@ class Game {
   std::unique_ptr<market::MarketplaceBehaviour> marketplaceScreen;
   // What the player got out of containers, in a file of our own saved with the five.
   containers::UnboxingStats unboxing;
+  // The settings of our own file, and the one the player switches in the statistics screen.
+  Preferences preferences;
+  platform::ui::Toggle quickRollsToggle;
   // Shows and hides those screens as the menus do: the inventory and the market follow their
   // panels, the inventory steps aside while a container opens, and leaving the inventory closes
   // the opening screen. Run at the start of every frame.
@@ -161,6 +165,9 @@ class Game {
   std::string lastSaveError_;
   std::string unboxingWritten_;  // the statistics' bytes as last read or written
   std::string unboxingError_;
+  std::string preferencesWritten_;
+  std::string preferencesError_;
+  void ApplyPreferences();
   platform::RoutineGroup routines_{ctx.scheduler};
 };
 

@@ -113,5 +113,43 @@ TEST(UnboxingStats, ADamagedFileIsMovedAsideReportedAndNotTrusted) {
   }
 }
 
+// The quick-roll setting is switched by its toggle, makes the next roll end at once and is still
+// on after a restart; a settings file that cannot be read is moved aside and the default is kept.
+TEST(Preferences, QuickRollsAreKeptInTheirOwnFile) {
+  StatsDir dir;
+  std::vector<std::string> log;
+  {
+    Game g(Options(dir.path, &log));
+    ASSERT_EQ(g.Start(), std::nullopt);
+    g.Frame();
+    EXPECT_FALSE(g.openingMenu->QuickRolls);
+    g.quickRollsToggle.SetIsOn(true);
+    auto box = core::MakeItem(kCase);
+    g.playerData.items.push_back(box);
+    g.playerData.items.push_back(core::MakeItem(kKey));
+    g.openingMenu->Open(box);
+    const auto won = g.openingMenu->WinningItem();
+    g.openingMenu->OpenTheCase();
+    EXPECT_FALSE(g.openingMenu->Rolling());
+    if (won) {
+      EXPECT_TRUE(g.shell->inspection.screen.visible);
+      EXPECT_EQ(g.shell->inspection.inspectionItem, won);
+    }
+    g.Quit();
+  }
+  {
+    Game g(Options(dir.path, &log));
+    ASSERT_EQ(g.Start(), std::nullopt);
+    EXPECT_TRUE(g.preferences.quickRolls);
+    EXPECT_TRUE(g.openingMenu->QuickRolls);
+    EXPECT_TRUE(g.quickRollsToggle.IsOn());
+  }
+  std::ofstream(dir.path / "preferences.json", std::ios::binary) << R"({"version":1,"quickRolls":"yes"})";
+  Game g(Options(dir.path, &log));
+  ASSERT_EQ(g.Start(), std::nullopt);
+  EXPECT_FALSE(g.openingMenu->QuickRolls);
+  EXPECT_TRUE(fs::exists(dir.path / "preferences.json.damaged-20261223-100000"));
+}
+
 }  // namespace
 }  // namespace game
