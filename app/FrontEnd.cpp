@@ -7,6 +7,7 @@
 #include "app/LoadingSequence.h"
 #include "app/CasinoViews.h"
 #include "app/LoopViews.h"
+#include "app/StatsView.h"
 #include "app/TradeView.h"
 #include "app/OperationViews.h"
 #include "platform/Format.h"
@@ -29,6 +30,7 @@ std::string Title(const std::string& panel) {
       {"LotteryPanel", "Lottery"},     {"MatchBettingPanel", "Match Betting"},
       {"PlayersInspectorPanel", "Players"}, {"FloatDatabasePanel", "Float Database"},
       {"TradingPanel", "Trading"},     {"DailyRewardPanel", "Daily Reward"}, {"SettingsPanel", "Settings"},
+      {"UnboxingStatsPanel", "Unboxing Stats"},
   };
   for (const auto& [k, v] : names)
     if (panel == k) return v;
@@ -140,6 +142,7 @@ void FrontEnd::HandleEscape() {
       return;
     }
     if (game.openingMenu->Shown()) {
+      if (game.openingMenu->SkipButton.visible) return game.openingMenu->SkipRoll();
       if (game.openingMenu->CloseButton.visible) game.openingMenu->CloseButton.Click();  // not mid-roll
       return;
     }
@@ -289,6 +292,8 @@ void FrontEnd::DrawServices() {
   } else if (current == "TradingPanel") {
     DrawTrading(*this, pMin, max);
   } else if (DrawOperationService(*this, current, pMin, max)) {
+  } else if (current == "UnboxingStatsPanel") {
+    views::DrawUnboxingStats(*this, pMin, max);
   } else {
     DrawPlaceholder(pMin, max, current.empty() ? "Services" : Title(current),
                     "This service opens in a coming update.");

@@ -28,6 +28,32 @@ void DrawOpeningMenu(FrontEnd& front) {
     front.painter.RichText(dl, m.ReminderText.text, r, kGold, front.window.bold, inspection, 380);
     dl->AddText(front.window.bold, front.window.bold->FontSize, {460, 84}, Painter::Color(kMuted, inspection),
                 "Contains one of these:");
+    // The odds, in plain sight: the same tables the drops are drawn from.
+    if (!m.OddsLines.empty()) {
+      const float row = 24;
+      const ImVec2 o{40, 350}, e{420, 350 + 44 + row * static_cast<float>(m.OddsLines.size())};
+      Painter::Panel(dl, o, e, platform::Color{kCard.r, kCard.g, kCard.b, inspection}, 10);
+      front.painter.layout.PushPanel("odds", o, e);
+      platform::ui::Text head;
+      head.text = "Odds of one opening";
+      head.color = kGold;
+      head.align = platform::ui::Align::MiddleLeft;
+      front.painter.Text(dl, head, Add(o, {14, 8}), Add(o, {e.x - o.x - 14, 8 + row}), front.window.bold, inspection);
+      float y = o.y + 40;
+      for (const auto& line : m.OddsLines) {
+        platform::ui::Text label, chance;
+        label.text = line.label;
+        label.color = line.rarity ? items::ItemsManager::RarityColor(*line.rarity) : kWhite;
+        label.align = platform::ui::Align::MiddleLeft;
+        chance.text = line.chance;
+        chance.color = kWhite;
+        chance.align = platform::ui::Align::MiddleLeft;
+        front.painter.Text(dl, label, {o.x + 14, y}, {o.x + 230, y + row}, front.window.regular, inspection);
+        front.painter.Text(dl, chance, {o.x + 240, y}, {e.x - 14, y + row}, front.window.regular, inspection);
+        y += row;
+      }
+      front.painter.layout.PopPanel();
+    }
     // What is inside scrolls above the buttons when it has more rows than fit.
     front.painter.layout.BeginList("contents", m.ContentTiles.Count());
     ScrollGrid(front, "##contents", {460, 112}, {size.x - 30, size.y - 110}, m.ContentTiles.Count(), {150, 150}, 10,
@@ -50,6 +76,9 @@ void DrawOpeningMenu(FrontEnd& front) {
     const float h = g.tileWidth * k * 1.1f;
     Painter::Panel(dl, {win.x - 8, win.y - 8}, {win.x + w + 8, win.y + h + 8},
                    platform::Color{0.08f, 0.08f, 0.11f, roll}, 12);
+    // A click on the strip ends the roll where it would have stopped.
+    if (m.SkipButton.visible && ImGui::IsMouseClicked(0) && ImGui::IsMouseHoveringRect(win, {win.x + w, win.y + h}))
+      m.SkipRoll();
     dl->PushClipRect(win, {win.x + w, win.y + h}, true);
     // A strip moving under its window: its tiles leave the window by design.
     front.painter.layout.PushPanel("roll", win, {win.x + w, win.y + h}, false, true);
@@ -76,6 +105,7 @@ void DrawOpeningMenu(FrontEnd& front) {
   }
 
   ButtonAt(front, m.OpenButton, {40, size.y - 90}, {260, 54}, "opencase");
+  ButtonAt(front, m.SkipButton, {(size.x - 180) / 2, size.y - 90}, {180, 54}, "skiproll");
   ButtonAt(front, m.CloseButton, {size.x - 180, size.y - 90}, {140, 54}, "closeopening");
   ImGui::End();
 }

@@ -6,6 +6,7 @@
 #include "app/TradeView.h"
 #include "app/MatchMapView.h"
 #include "app/OperationViews.h"
+#include "app/StatsView.h"
 
 namespace app {
 
@@ -34,6 +35,7 @@ static std::vector<ScreenShot> WithEveryScreenShot(std::vector<ScreenShot> shots
   shots = WithMatchMapScreenShots(std::move(shots));
   shots = WithCasinoScreenShots(std::move(shots));
   shots = WithOperationScreenShots(std::move(shots));
+  shots = WithStatsScreenShots(std::move(shots));
   return shots;
 }
 

@@ -47,6 +47,9 @@ OpeningMenuBehaviour::OpeningMenuBehaviour(core::GameContext& ctx, items::ItemsM
   CloseButton.label = "Close";
   CloseButton.onClick = [this] { CloseOpeningMenu(); };
   OpenButton.onClick = [this] { OpenTheCase(); };
+  SkipButton.label = "Skip";
+  SkipButton.visible = false;
+  SkipButton.onClick = [this] { SkipRoll(); };
   auto make = [this] { return std::make_unique<OpeningTile>(services_); };
   InspectionTiles.SetTemplate(make);
   ContentTiles.SetTemplate(make);
@@ -159,6 +162,15 @@ void OpeningMenuBehaviour::Build() {
   }
   routines_.Start(Appearing());
 
+  const items::ContainerOdds odds = items_.OddsOfCollection(C);
+  OddsLines.clear();
+  for (const auto& band : odds.bands)
+    if (band.rarity)
+      OddsLines.push_back({std::string(core::EnumName(*band.rarity)), items::FormatChance(band.chance), band.rarity});
+  OddsLines.push_back({"Knife or gloves", items::FormatChance(odds.special), std::nullopt});
+  OddsLines.push_back({"StatTrak", items::FormatChance(odds.statTrak), std::nullopt});
+  if (odds.nothing > 0) OddsLines.push_back({"Nothing", items::FormatChance(odds.nothing), std::nullopt});
+
   // The roll: thirty drops made in order; the 29th is the one the player gets.
   for (int i = 0; i < kRollTiles; ++i) {
     auto drop = items_.GenerateCaseDrop(C);
@@ -229,16 +241,35 @@ void OpeningMenuBehaviour::OpenTheCase() {
   if (needsKey) TakeFirst(selectedKey->id);
   won->AddStat(StatOptions::isNew);
   profile_.items.push_back(won);
+  if (onOpened) onOpened(selectedContainer->id, needsKey ? selectedKey->id : 0, won);
 
-  routines_.Start(InspectAfterRoll(won));
-  const int stop = ctx_.random.Int(kStopFrom, kStopTo);
-  roll_ = tweens_.Start(
-      platform::MoveX(rollStrip, static_cast<float>(stop), kRollSeconds).SetEase(platform::Ease::OutCubic));
+  inspectAfter_ = routines_.Start(InspectAfterRoll(won));
+  // The stop is drawn whether or not the roll is skipped, so a skip changes no later draw.
+  rollStop_ = static_cast<float>(ctx_.random.Int(kStopFrom, kStopTo));
+  roll_ = tweens_.Start(platform::MoveX(rollStrip, rollStop_, kRollSeconds).SetEase(platform::Ease::OutCubic));
+  SkipButton.visible = true;
   routines_.Start(Ticking(ctx_.scheduler.Now()));
+  if (QuickRolls) SkipRoll();
+}
+
+void OpeningMenuBehaviour::SkipRoll() {
+  if (!opened_ || !ctx_.scheduler.IsRunning(inspectAfter_)) return;
+  const core::ItemPtr won = WinningItem();
+  routines_.Stop(inspectAfter_);
+  inspectAfter_ = {};
+  // The panel fades and the strip's move end where they would have ended.
+  tweens_.KillAll();
+  roll_ = {};
+  rollStrip.position.x = rollStop_;
+  InspectionPanel.opacity = 0;
+  RollPanel.opacity = 1;
+  SkipButton.visible = false;
+  if (won) inspection_.InspectItem(won, true);
 }
 
 platform::Routine OpeningMenuBehaviour::InspectAfterRoll(core::ItemPtr won) {
   co_await platform::Seconds{kRollSeconds};
+  SkipButton.visible = false;
   inspection_.InspectItem(won, true);
 }
 
@@ -263,10 +294,13 @@ void OpeningMenuBehaviour::Clear() {
   routines_.StopAll();
   tweens_.KillAll();
   roll_ = {};
+  inspectAfter_ = {};
+  SkipButton.visible = false;
   InspectionTiles.Clear();
   ContentTiles.Clear();
   ObjectsInCaseContent.Clear();
   CollectionItems.clear();
+  OddsLines.clear();
   InspectionPanel.opacity = 1;
   RollPanel.opacity = 0;
   rollStrip.position.x = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,15 @@ struct RollGeometry {
 // The screen that opens a container: its inspection view (what is inside, which key it needs) and
 // the roll that lands on the won item. The outcome is drawn when the screen is shown; the
 // container, the key and the won item change hands the moment the player opens it.
+// One line of the inspection view's odds: what, its chance as shown, and its rarity for the colour
+// (none for the knife or gloves, StatTrak and nothing lines).
+struct OddsLine {
+  std::string label;
+  std::string chance;
+  std::optional<core::ItemRarity> rarity;
+  bool operator==(const OddsLine&) const = default;
+};
+
 class OpeningMenuBehaviour {
  public:
   static constexpr int kRollTiles = 30;
@@ -58,19 +68,27 @@ class OpeningMenuBehaviour {
   core::ItemPtr selectedContainer;
   core::ItemPtr selectedKey;
   std::vector<const core::DBItem*> CollectionItems;
+  // The chance of each rarity band, of a knife or gloves and of StatTrak, from the drops' own tables.
+  std::vector<OddsLine> OddsLines;
   platform::ui::Panel InspectionPanel, RollPanel;
   platform::ui::Text inspectionTitle;
   platform::ui::Text ReminderText;
   platform::ui::Button OpenButton;
   platform::ui::Button CloseButton;
+  platform::ui::Button SkipButton;  // shown while the strip rolls
   platform::ui::ScrollList<OpeningTile> InspectionTiles;
   platform::ui::ScrollList<OpeningTile> ContentTiles;
   platform::ui::ScrollList<OpeningTile> ObjectsInCaseContent;
   platform::ui::Widget rollStrip;  // moved by the roll
   bool DebugKnife = false;
+  // Every roll ends the moment it starts, as if skipped (a setting).
+  bool QuickRolls = false;
 
   // Plays a clip of the sound set by name.
   std::function<void(const std::string&)> playSound;
+  // Told of every opening as it is paid for: the container's and the key's ids (0 for none) and
+  // the item won.
+  std::function<void(int32_t containerId, int32_t keyId, const core::ItemPtr& won)> onOpened;
   // Shows or hides the inventory while this screen is up.
   std::function<void(bool)> showInventoryPanel;
 
@@ -82,6 +100,9 @@ class OpeningMenuBehaviour {
   // Once per showing: the roll's winner is given once, and another container needs a new roll.
   void OpenTheCase();
   void CloseOpeningMenu() { SetShown(false); }
+  // Ends a roll under way at once: the strip stops where it would have, on the same item, and the
+  // inspection follows as after the full roll. Nothing while no roll is under way.
+  void SkipRoll();
 
   // The item the roll lands on (the 29th tile's), or null before the screen is shown.
   core::ItemPtr WinningItem() const;
@@ -107,7 +128,8 @@ class OpeningMenuBehaviour {
   inventory::ItemInspectionBehaviour& inspection_;
   const core::DBItem* entry_ = nullptr;  // the container's catalog entry while shown
   bool opened_ = false;                  // this showing's roll has been given; the next needs a new one
-  platform::RoutineHandle roll_;
+  platform::RoutineHandle roll_, inspectAfter_;
+  float rollStop_ = 0;  // where the strip comes to rest
   platform::Tweener tweens_;
   platform::RoutineGroup routines_;  // last: stops before the tiles go
 };

@@ -8,6 +8,7 @@
 #include "core/SaveRecords.h"
 #include "game/QuitSave.h"
 #include "market/BotsBehaviour.h"
+#include "platform/AtomicFile.h"
 
 namespace game {
 namespace {
@@ -62,6 +63,17 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      marketplaceSave.Load();
                      if (auto error = operations::LoadOperations(ctx.resources, operationsList, &ctx.database)) return error;
                      gameStateSystem.LoadSecondaryData();
+                     core::LoadSaveFile(ctx, containers::kUnboxingStatsFile, [this](std::string_view bytes) {
+                       auto error = containers::UnboxingStats::Decode(bytes, unboxing);
+                       if (!error) unboxingWritten_ = std::string(bytes);
+                       return error;
+                     });
+                     core::LoadSaveFile(ctx, kPreferencesFile, [this](std::string_view bytes) {
+                       auto error = Preferences::Decode(bytes, preferences);
+                       if (!error) preferencesWritten_ = std::string(bytes);
+                       return error;
+                     });
+                     ApplyPreferences();
                      CheckAppServices();
                      return std::nullopt;
                    }});
@@ -139,6 +151,7 @@ void Game::SaveWhilePlaying() {
   // The writer holds the only reference: the copies are freed there, not in a frame.
   saveWriter_.Submit(
       [snapshot = TakeSaveSnapshot()](core::SaveBatch& batch) { return EncodeSnapshot(*snapshot, batch); });
+  SaveOwnFiles();  // small, and written only when they changed
 }
 
 void Game::WaitForSaves() {
@@ -195,6 +208,14 @@ void Game::MakeLoopScreens() {
   inventory->playerPanel = [this] { shell->playerPanel.UpdateInfo(); };
   inventory->ongoingOperationName = operationName;
   openingMenu->playSound = play;
+  quickRollsToggle.label = "Quick rolls";
+  quickRollsToggle.onValueChanged.Subscribe([this](bool on) {
+    preferences.quickRolls = on;
+    ApplyPreferences();
+  });
+  openingMenu->onOpened = [this](int32_t containerId, int32_t keyId, const core::ItemPtr& won) {
+    unboxing.Record(items, containerId, keyId, *won);
+  };
   openingMenu->showInventoryPanel = [this](bool shown) {
     inventory->SetShown(shown && shell->mainMenu.menus.IsShown("InventoryPanel"));
   };
@@ -386,7 +407,37 @@ std::optional<std::string> Game::SaveAll() {
     error = core::CommitSaves(ctx, batch);
   }
   TellSaveResult(error);
+  SaveOwnFiles();
   return error;
+}
+
+void Game::ApplyPreferences() {
+  quickRollsToggle.SetIsOnWithoutNotify(preferences.quickRolls);
+  if (openingMenu) openingMenu->QuickRolls = preferences.quickRolls;
+}
+
+void Game::SaveOwnFiles() {
+  // Beside the five, each on its own: their transaction and formats stay as they are. Written
+  // only when changed, and not while saving is off because a save file could not be read.
+  if (ctx.saveFiles.blocked) return;
+  auto write = [this](std::string_view name, std::string bytes, std::string& written, std::string& lastError,
+                      const std::string& what) {
+    if (bytes == written) return;
+    if (const auto error = platform::WriteFileAtomically(core::SaveFilePath(ctx.dataDir, name), bytes)) {
+      const std::string why = what + " were not saved: " + *error;
+      if (why != lastError) {
+        ctx.Log(why);
+        Notify(ctx, "The game was not saved", why);
+      }
+      lastError = why;
+      return;
+    }
+    lastError.clear();
+    written = std::move(bytes);
+  };
+  write(containers::kUnboxingStatsFile, unboxing.Encode(), unboxingWritten_, unboxingError_,
+        "The unboxing statistics");
+  write(kPreferencesFile, preferences.Encode(), preferencesWritten_, preferencesError_, "The settings");
 }
 
 void Game::Quit() {

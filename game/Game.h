@@ -11,6 +11,7 @@
 #include "containers/OpeningMenuBehaviour.h"
 #include "containers/OpeningPackagesBehaviour.h"
 #include "containers/ShopBehaviour.h"
+#include "containers/UnboxingStats.h"
 #include "core/Data.h"
 #include "core/DataSystem.h"
 #include "core/GameContext.h"
@@ -19,6 +20,7 @@
 #include "core/NetworkClock.h"
 #include "games/CrashBehaviour.h"
 #include "core/SaveFiles.h"
+#include "game/Preferences.h"
 #include "games/CrashData.h"
 #include "games/JackpotBehaviour.h"
 #include "games/JackpotData.h"
@@ -140,6 +142,11 @@ class Game {
   std::unique_ptr<containers::OpeningPackagesBehaviour> openingPackages;
   std::unique_ptr<containers::ShopBehaviour> shop;
   std::unique_ptr<market::MarketplaceBehaviour> marketplaceScreen;
+  // What the player got out of containers, in a file of our own saved with the five.
+  containers::UnboxingStats unboxing;
+  // The settings of our own file, and the one the player switches in the statistics screen.
+  Preferences preferences;
+  platform::ui::Toggle quickRollsToggle;
   // Shows and hides those screens as the menus do: the inventory and the market follow their
   // panels, the inventory steps aside while a container opens, and leaving the inventory closes
   // the opening screen. Run at the start of every frame.
@@ -181,6 +188,7 @@ class Game {
   platform::Routine ReleaseUnusedAssets();
   void CheckAppServices();
   void SaveWhilePlaying();
+  void SaveOwnFiles();
   void ShowStartNotices();
   // A cheap summary of who holds what: any item or money that moves changes it.
   struct Holdings {
@@ -217,6 +225,11 @@ class Game {
   bool moved_ = false;      // items or money moved since the last save
   double lastSaveAt_ = 0;   // the clock's seconds at the last save
   std::string lastSaveError_;
+  std::string unboxingWritten_;  // the statistics' bytes as last read or written
+  std::string unboxingError_;
+  std::string preferencesWritten_;
+  std::string preferencesError_;
+  void ApplyPreferences();
   platform::RoutineGroup routines_{ctx.scheduler};
   // Last, so it finishes its saves before anything it writes from goes.
   core::SaveWriter saveWriter_{ctx};

@@ -36,11 +36,25 @@ inline core::ItemRarity SouvenirBandRarity(double r) {
   return static_cast<core::ItemRarity>(BandIndex(r, kSouvenirLimits));
 }
 
+// A souvenir package's draw starts at the limit of the best rarity it holds, so it never lands in
+// a band it has nothing for.
+inline double SouvenirDrawFloor(bool hasCovert, bool hasClassified, bool hasRestricted) {
+  if (hasCovert) return 0.0;
+  if (hasClassified) return 0.0026;
+  if (hasRestricted) return 0.0064;
+  return 0.02;
+}
+
 // Sticker capsules: Milspec, Restricted, Classified.
 inline constexpr std::array<double, 2> kCapsuleLimits{0.15, 0.03};
 inline core::ItemRarity CapsuleBandRarity(double r) {
   return static_cast<core::ItemRarity>(static_cast<int>(core::ItemRarity::Milspec) +
                                        static_cast<int>(BandIndex(r, kCapsuleLimits)));
 }
+
+// StatTrak: u uniform in [r / kStatTrakSpread, r * kStatTrakSpread], a hit when r > u. For any r
+// above 0 that is (1 - 1 / spread) / (spread - 1 / spread), one in six.
+inline constexpr float kStatTrakSpread = 5.0f;
+inline constexpr double kStatTrakChance = (1.0 - 1.0 / kStatTrakSpread) / (kStatTrakSpread - 1.0 / kStatTrakSpread);
 
 }  // namespace items

@@ -26,7 +26,7 @@ constexpr size_t kRangeChoice = 10;
 }  // namespace
 
 bool ItemGenerator::StatTrakRule(float r) {
-  const float u = random_.Float(r / 5.0f, r * 5.0f);
+  const float u = random_.Float(r / kStatTrakSpread, r * kStatTrakSpread);
   return r > u;
 }
 
@@ -77,16 +77,9 @@ std::optional<core::ItemPtr> ItemGenerator::CaseItem(const CollectionDrops& drop
 }
 
 std::optional<core::ItemPtr> ItemGenerator::SouvenirItem(const CollectionDrops& drops) {
-  // The draw starts at the limit of the best rarity present, so a package never lands in a band
-  // it has nothing for.
-  double lowest = 0.02;
-  if (!OfRarity(drops.byRarity, ItemRarity::Covert).empty()) {
-    lowest = 0.0;
-  } else if (!OfRarity(drops.byRarity, ItemRarity::Classified).empty()) {
-    lowest = 0.0026;
-  } else if (!OfRarity(drops.byRarity, ItemRarity::Restricted).empty()) {
-    lowest = 0.0064;
-  }
+  const double lowest = SouvenirDrawFloor(!OfRarity(drops.byRarity, ItemRarity::Covert).empty(),
+                                          !OfRarity(drops.byRarity, ItemRarity::Classified).empty(),
+                                          !OfRarity(drops.byRarity, ItemRarity::Restricted).empty());
   const float r = random_.Float(static_cast<float>(lowest), 1.0f);
   // The float nearest a limit can lie just below it; a draw at the bottom of the range counts as
   // on the limit, which belongs to the band above.

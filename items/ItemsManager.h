@@ -10,6 +10,7 @@
 #include "items/CatalogIndex.h"
 #include "items/ItemGenerator.h"
 #include "items/ItemRules.h"
+#include "items/Odds.h"
 #include "items/WearTiers.h"
 #include "platform/Format.h"
 #include "platform/Random.h"
@@ -92,6 +93,12 @@ class ItemsManager {
   }
   std::optional<core::ItemPtr> GenerateItemByFixedMinPrice(float minSum, bool random) {
     return generator.GenerateItemByFixedMinPrice(minSum, random);
+  }
+
+  // The odds of opening the container of that collection, from the tables its drops are drawn with.
+  ContainerOdds OddsOfCollection(std::string_view collectionName) {
+    index_.Refresh();
+    return OddsOf(index_, index_.Collection(collectionName));
   }
 
   // The catalog entry of an item: the first with its id, or an empty entry.

@@ -383,3 +383,79 @@ TEST_F(OpeningTest, OneShowingOpensOneContainer) {
 
 }  // namespace
 }  // namespace loop
+
+namespace loop {
+namespace {
+
+// A skip, at any moment of the roll or at once by the setting, stops the strip where the full roll
+// would have stopped, on the same item, and the inspection follows once, as after the full roll.
+TEST_F(OpeningTest, SkippingEndsTheRollOnTheSameItem) {
+  struct Row {
+    const char* name;
+    double skipAfter;  // < 0: the quick-roll setting
+  };
+  for (const Row row : {Row{"at once", 0}, Row{"half-way", 3.5}, Row{"just before the end", 6.95},
+                        Row{"quick rolls", -1}}) {
+    SCOPED_TRACE(row.name);
+    Own(Make(kRookieCapsule));
+    OpenFromInventory(kRookieCapsule);
+    opening.QuickRolls = row.skipAfter < 0;
+    const auto won = opening.WinningItem();
+    platform::Random replay = ctx.random;
+    const float stop = static_cast<float>(replay.Int(OpeningMenuBehaviour::kStopFrom, OpeningMenuBehaviour::kStopTo));
+    EXPECT_FALSE(opening.SkipButton.visible);
+    opening.OpenTheCase();
+    if (row.skipAfter >= 0) {
+      EXPECT_TRUE(opening.SkipButton.visible);
+      ctx.Advance(row.skipAfter);
+      EXPECT_FALSE(inspection.screen.visible);
+      opening.SkipButton.Click();
+    }
+    EXPECT_FALSE(opening.Rolling());
+    EXPECT_FALSE(opening.SkipButton.visible);
+    EXPECT_EQ(opening.rollStrip.position.x, stop);
+    EXPECT_EQ(OpeningMenuBehaviour::kRoll.TileUnderMarker(stop), OpeningMenuBehaviour::kWinningTile);
+    EXPECT_FLOAT_EQ(opening.RollPanel.opacity, 1);
+    ASSERT_TRUE(inspection.screen.visible);
+    EXPECT_EQ(inspection.inspectionItem, won);
+    EXPECT_EQ(inspection.ButtonText.text, "Accept");
+    // The rest of the roll's time changes nothing: no second inspection, the strip stays.
+    inspection.CloseInspectMenu();
+    ctx.Advance(8);
+    EXPECT_FALSE(inspection.screen.visible);
+    EXPECT_EQ(GridItems().front(), won);
+    opening.SkipRoll();  // nothing to skip
+    EXPECT_FALSE(inspection.screen.visible);
+  }
+}
+
+// The odds the inspection view writes for each kind of container.
+TEST_F(OpeningTest, TheInspectionViewShowsTheOdds) {
+  using containers::OddsLine;
+  using core::ItemRarity;
+  struct Row {
+    int32_t container;
+    std::vector<std::string> labels;
+    std::string special;
+  };
+  const std::vector<Row> rows{
+      {kHarborCase, {"Milspec", "Restricted", "Classified", "Covert", "Knife or gloves", "StatTrak"}, "0.48 %"},
+      {kRookieCapsule, {"Milspec", "Restricted", "Classified", "Knife or gloves", "StatTrak"}, "0 %"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.container);
+    Own(Make(row.container));
+    OpenFromInventory(row.container);
+    std::vector<std::string> labels;
+    for (const auto& line : opening.OddsLines) labels.push_back(line.label);
+    EXPECT_EQ(labels, row.labels);
+    ASSERT_GE(opening.OddsLines.size(), 3u);
+    EXPECT_EQ(opening.OddsLines[0], (OddsLine{"Milspec", "85 %", ItemRarity::Milspec}));
+    EXPECT_EQ(opening.OddsLines[opening.OddsLines.size() - 2].chance, row.special);
+    opening.CloseOpeningMenu();
+    EXPECT_TRUE(opening.OddsLines.empty());
+  }
+}
+
+}  // namespace
+}  // namespace loop

@@ -244,3 +244,57 @@ TEST_F(OddsTest, StatTrakRuleIsOneInSixAndNeverAtZero) {
 
 }  // namespace
 }  // namespace items_test
+
+namespace items_test {
+namespace {
+
+// The odds the inspection view shows against a large seeded sample of real openings, for each
+// kind of container of the fixture: a case with knives and gloves, a full souvenir package, one
+// without rare items (whose Consumer band gives Industrial), and a sticker capsule.
+TEST_F(OddsTest, ShownOddsMatchTheDrops) {
+  for (const char* collection :
+       {"Harbor Collection", "Dockside Collection", "Quarry Collection", "Rookie Stickers"}) {
+    const items::ContainerOdds odds = manager.OddsOfCollection(collection);
+    ASSERT_FALSE(odds.bands.empty()) << collection;
+    double total = odds.nothing;
+    for (const auto& b : odds.bands) total += b.chance;
+    EXPECT_NEAR(total, 1.0, 1e-12) << collection;
+
+    const size_t n = 120000;
+    std::array<size_t, 7> counts{};
+    size_t statTrak = 0, none = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const auto item = manager.GenerateCaseDrop(collection);
+      if (!item) {
+        ++none;
+        continue;
+      }
+      const core::DBItem& e = Entry(**item);
+      const bool special = e.itemType == core::ItemType::Knife || e.itemType == core::ItemType::Gloves;
+      ++counts[special ? 6 : static_cast<size_t>(e.itemRarity)];
+      statTrak += (*item)->HasStat(StatOptions::StatTrak);
+    }
+    std::array<double, 7> shown{};
+    for (const auto& b : odds.bands) shown[b.rarity ? static_cast<size_t>(*b.rarity) : 6] = b.chance;
+    for (size_t k = 0; k < shown.size(); ++k)
+      ExpectShare(counts[k], n, shown[k], std::string(collection) + " band " + std::to_string(k));
+    ExpectShare(counts[6], n, odds.special, std::string(collection) + " knife or gloves");
+    ExpectShare(statTrak, n, odds.statTrak, std::string(collection) + " StatTrak");
+    ExpectShare(none, n, odds.nothing, std::string(collection) + " nothing");
+  }
+}
+
+// The case's figures as the panel writes them.
+TEST_F(OddsTest, CaseOddsAsShown) {
+  const items::ContainerOdds odds = manager.OddsOfCollection("Harbor Collection");
+  std::vector<std::string> shown;
+  for (const auto& b : odds.bands) shown.push_back(items::FormatChance(b.chance));
+  EXPECT_EQ(shown, (std::vector<std::string>{"85 %", "12 %", "2.36 %", "0.16 %", "0.48 %"}));
+  EXPECT_EQ(items::FormatChance(0.00004), "< 0.01 %");
+  EXPECT_EQ(items::FormatChance(0), "0 %");
+  EXPECT_GT(odds.statTrak, 0.0);
+  EXPECT_LT(odds.statTrak, 1.0 / 6);  // the case's gloves are never StatTrak
+}
+
+}  // namespace
+}  // namespace items_test

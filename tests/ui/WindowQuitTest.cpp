@@ -131,10 +131,12 @@ TEST(WindowQuit, ClosingTheLoadingScreenQuitsAndSavesOnceEverythingIsRead) {
       first.playerData.dollars = 1234.5f;
       first.QuitSave();
     }
-    // The five save files and the manifest that commits them.
+    // The five save files, the manifest that commits them, and our own statistics and settings.
     const auto before = FilesIn(dir.path);
-    ASSERT_EQ(before.size(), 6u);
+    ASSERT_EQ(before.size(), 8u);
     ASSERT_TRUE(before.contains("saveSet.manifest"));
+    ASSERT_TRUE(before.contains("unboxingStats.json"));
+    ASSERT_TRUE(before.contains("preferences.json"));
 
     app::Window window;
     std::string error;
@@ -155,7 +157,7 @@ TEST(WindowQuit, ClosingTheLoadingScreenQuitsAndSavesOnceEverythingIsRead) {
       EXPECT_EQ(after, before) << "a file not read yet would be written from empty lists";
       continue;
     }
-    ASSERT_EQ(after.size(), 6u);
+    ASSERT_EQ(after.size(), 8u);
     EXPECT_NE(after.at("saveSet.manifest"), before.at("saveSet.manifest"));
     core::Data profile;
     ASSERT_EQ(core::DecodeData(after.at("playerData.pd"), profile), std::nullopt);
