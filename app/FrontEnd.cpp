@@ -6,6 +6,7 @@
 
 #include "app/LoadingSequence.h"
 #include "app/LoopViews.h"
+#include "app/TradeView.h"
 #include "platform/Format.h"
 
 namespace app {
@@ -254,6 +255,8 @@ void FrontEnd::DrawServices() {
   const std::string current = services.menus.Current();
   if (current == "PlayersInspectorPanel") {
     DrawPlayersInspector(pMin, max);
+  } else if (current == "TradingPanel") {
+    DrawTrading(*this, pMin, max);
   } else {
     DrawPlaceholder(pMin, max, current.empty() ? "Services" : Title(current),
                     "This service opens in a coming update.");
@@ -526,6 +529,7 @@ void FrontEnd::DrawInspection() {
   const ImVec2 c{size.x / 2 - 80, size.y / 2};
   const ImVec2 picMin{c.x - ins.ItemImage.size.x * k / 2, c.y - ins.ItemImage.size.y * k / 2};
   const ImVec2 picMax{c.x + ins.ItemImage.size.x * k / 2, c.y + ins.ItemImage.size.y * k / 2};
+  moments.Draw(dl, game.items, ins, game.ctx.scheduler.Now(), game.shell->audio, c, std::min(size.x, size.y) * 0.5f);
   painter.Image(dl, ins.ItemImage, picMin, picMax);
   if (ins.itemScratches.visible) {
     platform::ui::Image s = ins.itemScratches;

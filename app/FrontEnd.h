@@ -5,6 +5,7 @@
 
 #include "app/AudioDevice.h"
 #include "app/Draw.h"
+#include "app/RarityMoments.h"
 #include "app/Textures.h"
 #include "app/Window.h"
 #include "game/Game.h"
@@ -36,6 +37,7 @@ class FrontEnd {
   Textures textures;
   Painter painter;
   AudioDevice sound;  // a member, so it stops pulling before the game and its mixer go
+  RarityMoments moments;
 
   // Loading progress, 0..1, and what is loading.
   float loadingProgress = 0;

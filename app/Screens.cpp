@@ -2,6 +2,7 @@
 
 #include "app/LoadingSequence.h"
 #include "app/LoopViews.h"
+#include "app/TradeView.h"
 
 namespace app {
 
@@ -24,7 +25,7 @@ void MakeDemoProfile(game::Game& game) {
 }
 
 const std::vector<ScreenShot>& ScreenShots() {
-  static const std::vector<ScreenShot> shots = WithLoopScreenShots({
+  static const std::vector<ScreenShot> shots = WithTradeScreenShots(WithLoopScreenShots({
       {"MainMenuBehaviour", "the main menu with a demo profile and the live market",
        [](FrontEnd& f) { MakeDemoProfile(f.game); }},
       {"NotificationsBehaviour", "three notification pop-ups sliding in over the main menu",
@@ -135,7 +136,7 @@ const std::vector<ScreenShot>& ScreenShots() {
          f.loadingProgress = (3 + 114 / 199.0f) / 4;
          f.loadingLabel = LoadingSequence::Line("Catching up on the market", market::PlayersInstructor::Progress{114, 199});
        }},
-  });
+  }));
   return shots;
 }
 

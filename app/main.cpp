@@ -24,6 +24,7 @@
 #include "core/CrashHandler.h"
 #include "game/Game.h"
 #include "game/Simulator.h"
+#include "game/TradeCli.h"
 #include "platform/Format.h"
 
 namespace {
@@ -46,7 +47,12 @@ constexpr const char* kUsage =
     "  --nickname NAME     with --simulate: create the local profile as NAME when there is none\n"
     "  --run-for SECONDS   with --headless: start the game on its saves and keep it running that\n"
     "                      long before quitting, saving as on any quit; Ctrl-C (SIGINT) or\n"
-    "                      SIGTERM quits sooner\n";
+    "                      SIGTERM quits sooner\n"
+    "  --trade-host        with --headless: offer a trade on the local network, accept what completes\n"
+    "  --trade-join HOST   with --headless: look for an offer at HOST (a broadcast address or a host)\n"
+    "                      and trade with it; both print what they gave and received, then quit\n"
+    "  --give ID,ID        with --trade-host or --trade-join: offer the first owned item of each id\n"
+    "  --trade-timeout S   give up a headless trade after S seconds (default 60)\n";
 
 struct Options {
   // The generated pictures and sounds are the same in every mode; only the window decodes them.
@@ -58,6 +64,7 @@ struct Options {
   int frames = 90;
   std::optional<double> simulate;  // seconds of game time
   std::optional<double> runFor;    // headless: real seconds to keep running; none: a summary
+  std::optional<game::TradeCliOptions> trade;
 };
 
 // SIGINT and SIGTERM end the game the way closing the window does: QuitSave, then exit. They are
@@ -144,12 +151,37 @@ bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::strin
         return false;
       }
       o.runFor = *n;
+    } else if (a == "--trade-host" || a == "--trade-join") {
+      if (!o.trade) o.trade.emplace();
+      o.trade->host = a == "--trade-host";
+      if (!o.trade->host && !value(v)) return false;
+      if (!o.trade->host) o.trade->joinTarget = std::string(v);
+    } else if (a == "--give") {
+      if (!value(v)) return false;
+      if (!o.trade) o.trade.emplace();
+      if (auto bad = game::ParseIdList(v, o.trade->give)) {
+        error = "--give: " + *bad;
+        return false;
+      }
+    } else if (a == "--trade-timeout") {
+      if (!value(v)) return false;
+      const auto n = platform::ParseFloat(v);
+      if (!n || *n <= 0) {
+        error = "--trade-timeout needs a number of seconds, not \"" + std::string(v) + "\"";
+        return false;
+      }
+      if (!o.trade) o.trade.emplace();
+      o.trade->timeoutSeconds = *n;
     } else if (a == "--list-screens") {
       o.listScreens = true;
     } else {
       error = "unknown option \"" + std::string(a) + "\"";
       return false;
     }
+  }
+  if (o.trade && ((!o.trade->host && o.trade->joinTarget.empty()) || !o.headless)) {
+    error = "trading without a window needs --headless with --trade-host or --trade-join HOST";
+    return false;
   }
   return true;
 }
@@ -209,6 +241,12 @@ int Simulate(Options options) {
     }
     options.game.dataDir = pattern;
   }
+  std::error_code ec;
+  std::filesystem::create_directories(options.game.dataDir, ec);
+  if (ec) {
+    std::cerr << "game: cannot create " << options.game.dataDir.string() << ": " << ec.message() << "\n";
+    return 1;
+  }
   // Log lines go to a file beside the saves: a day of game time writes one every minute.
   const auto logPath = options.game.dataDir / "game.log";
   auto log = std::make_shared<std::ofstream>(logPath, std::ios::app);
@@ -222,6 +260,10 @@ int Simulate(Options options) {
   }
   const auto report = game::SimulateAndQuit(g, *options.simulate);
   std::cout << report.Text();
+  if (report.saveError) {
+    std::cerr << "game: the game was not saved: " << *report.saveError << "\n";
+    return 1;
+  }
   return 0;
 }
 
@@ -238,13 +280,18 @@ int Summary(const Options& options) {
 
 int Headless(const Options& options, QuitSignals& signals) {
   if (options.simulate) return Simulate(options);
-  if (!options.runFor) return Summary(options);
+  if (!options.runFor && !options.trade) return Summary(options);
   game::Game g(options.game);
   std::optional<core::CrashHandler> crashHandler;
   g.onAppServicesReady = [&] { crashHandler.emplace(g.ctx.dataDir); };
   if (auto failure = g.Start()) {
     std::cerr << "game: cannot start: " << *failure << "\n";
     return 1;
+  }
+  if (options.trade) {
+    const int result = game::RunTrade(g, *options.trade, std::cout, [&] { return signals.Pending(); });
+    g.Quit();
+    return result;
   }
   g.Frame();
   std::cout << core::CatalogSummary(g.ctx.database) << std::flush;

@@ -108,6 +108,7 @@ void OpeningMenuBehaviour::Build() {
   if (!selectedContainer) return;
   const core::DBItem& E = items_.EntryOf(*selectedContainer);
   entry_ = &E;
+  opened_ = false;
   const bool needsKey = E.HasStat(DBStatOptions::KeyNeeded);
   const std::string keyName = E.StatText(DBStatOptions::KeyNeeded);
 
@@ -209,7 +210,7 @@ std::string OpeningMenuBehaviour::TickClip() const {
 }
 
 void OpeningMenuBehaviour::OpenTheCase() {
-  if (!screen.visible || !selectedContainer || !entry_ || Rolling()) return;
+  if (!screen.visible || !selectedContainer || !entry_ || opened_) return;
   const core::ItemPtr won = WinningItem();
   if (!won) return;
   const bool needsKey = entry_->HasStat(DBStatOptions::KeyNeeded);
@@ -218,6 +219,7 @@ void OpeningMenuBehaviour::OpenTheCase() {
   if (!OwnsId(selectedContainer->id)) return;
   if (needsKey && (!selectedKey || !OwnsId(selectedKey->id))) return;
 
+  opened_ = true;
   OpenButton.visible = false;
   tweens_.Start(platform::Fade(InspectionPanel, 0, 0.25));
   tweens_.Start(platform::Fade(RollPanel, 1, 0.25));
@@ -269,6 +271,7 @@ void OpeningMenuBehaviour::Clear() {
   RollPanel.opacity = 0;
   rollStrip.position.x = 0;
   entry_ = nullptr;
+  opened_ = false;
   if (showInventoryPanel) showInventoryPanel(true);
 }
 

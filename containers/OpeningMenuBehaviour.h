@@ -79,6 +79,7 @@ class OpeningMenuBehaviour {
   // Showing builds the inspection view and draws a new roll; hiding stops and clears everything.
   void SetShown(bool shown);
   bool Shown() const { return screen.visible; }
+  // Once per showing: the roll's winner is given once, and another container needs a new roll.
   void OpenTheCase();
   void CloseOpeningMenu() { SetShown(false); }
 
@@ -105,6 +106,7 @@ class OpeningMenuBehaviour {
   inventory::ItemViewServices services_;
   inventory::ItemInspectionBehaviour& inspection_;
   const core::DBItem* entry_ = nullptr;  // the container's catalog entry while shown
+  bool opened_ = false;                  // this showing's roll has been given; the next needs a new one
   platform::RoutineHandle roll_;
   platform::Tweener tweens_;
   platform::RoutineGroup routines_;  // last: stops before the tiles go

@@ -7,6 +7,7 @@
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/AtomicFile.h"
@@ -131,6 +132,32 @@ std::optional<std::string> CheckAppServices(const std::filesystem::path& dataDir
   std::error_code ec;
   std::filesystem::remove(probe, ec);
   return std::nullopt;
+}
+
+std::optional<std::filesystem::path> TakeUnseenCrashReport(const std::filesystem::path& dataDir) {
+  const auto seenPath = dataDir / "crashReports.seen";
+  long long seen = -1;
+  {
+    std::string text, error;
+    if (platform::ReadWholeFile(seenPath, text, error, 64) == platform::ReadStatus::Ok)
+      seen = std::strtoll(text.c_str(), nullptr, 10);
+  }
+  long long newest = seen;
+  std::optional<std::filesystem::path> report;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dataDir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("crash-", 0) != 0 || name.size() <= 10 || name.substr(name.size() - 4) != ".txt") continue;
+    const std::string digits = name.substr(6, name.size() - 10);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 18) continue;
+    const long long stamp = std::stoll(digits);
+    if (stamp > newest) {
+      newest = stamp;
+      report = entry.path();
+    }
+  }
+  if (report) platform::WriteFileAtomically(seenPath, std::to_string(newest));
+  return report;
 }
 
 std::string AppServicesFailureLine(const std::string& status) {

@@ -28,6 +28,10 @@ class CrashHandler {
 // nothing when the directory is usable.
 std::optional<std::string> CheckAppServices(const std::filesystem::path& dataDir);
 
+// The newest crash report ("crash-<unix seconds>.txt") in the data directory that no start has
+// told the player about yet; it is marked as told ("crashReports.seen"), so each is told once.
+std::optional<std::filesystem::path> TakeUnseenCrashReport(const std::filesystem::path& dataDir);
+
 // The log line of a failed check.
 std::string AppServicesFailureLine(const std::string& status);
 

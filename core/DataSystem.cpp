@@ -19,8 +19,12 @@ void DataSystem::LoadProfile() {
   KeepDroppedCopy(ctx_, kPlayerDataFile, DropUnknownItems(ctx_.database, playerData_));
 }
 
+void DataSystem::Save(SaveBatch& batch) const { batch.Add(kPlayerDataFile, EncodeData(playerData_)); }
+
 std::optional<std::string> DataSystem::Save() {
-  return WriteSaveFile(ctx_, kPlayerDataFile, EncodeData(playerData_));
+  SaveBatch batch;
+  Save(batch);
+  return CommitSaves(ctx_, batch);
 }
 
 }  // namespace core

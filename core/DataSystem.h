@@ -4,6 +4,7 @@
 
 #include "core/Data.h"
 #include "core/GameContext.h"
+#include "core/SaveFiles.h"
 
 namespace core {
 
@@ -17,6 +18,9 @@ class DataSystem {
   std::optional<std::string> Load();
   // The profile alone, for a game whose catalog is already in.
   void LoadProfile();
+  // Adds the profile to a save of several files.
+  void Save(SaveBatch& batch) const;
+  // Saves the profile alone (as one transaction of one file).
   std::optional<std::string> Save();
 
  private:

@@ -9,6 +9,7 @@
 
 #include "core/Database.h"
 #include "core/Enums.h"
+#include "core/SaveFilesState.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
 #include "platform/Random.h"
@@ -65,6 +66,7 @@ class GameContext {
   Database database;
   GameEvents events;
   std::filesystem::path dataDir;
+  SaveFilesState saveFiles;  // the manifest of the last save, and what this run may save
 
   platform::DateTime Now() const { return clock->Now(); }
   // Writes one line to the game's log.

@@ -16,11 +16,21 @@ void GameStateSystem::LoadSecondaryData() {
   if (rewards.load) rewards.load(gameState_.rewards);
 }
 
-std::optional<std::string> GameStateSystem::SaveSecondaryData() {
+void GameStateSystem::TakeBackFromScreens() {
   if (ongoingOperation.save) ongoingOperation.save(gameState_.ongoingOperation);
   if (currentMatch.save) currentMatch.save(gameState_.currentMatch);
   if (rewards.save) rewards.save(gameState_.rewards);
-  return WriteSaveFile(ctx_, kGameStateFile, EncodeGameState(gameState_));
+}
+
+void GameStateSystem::SaveSecondaryData(SaveBatch& batch) {
+  TakeBackFromScreens();
+  batch.Add(kGameStateFile, EncodeGameState(gameState_));
+}
+
+std::optional<std::string> GameStateSystem::SaveSecondaryData() {
+  SaveBatch batch;
+  SaveSecondaryData(batch);
+  return CommitSaves(ctx_, batch);
 }
 
 }  // namespace core

@@ -5,6 +5,7 @@
 
 #include "core/GameContext.h"
 #include "core/GameStateData.h"
+#include "core/SaveFiles.h"
 
 namespace core {
 
@@ -28,7 +29,12 @@ class GameStateSystem {
 
   // Without a readable file nothing changes: the defaults and the screens' own state stay.
   void LoadSecondaryData();
+  // Takes the live parts back from the screens, then adds the game state to a save.
+  void SaveSecondaryData(SaveBatch& batch);
+  // The same, saved alone.
   std::optional<std::string> SaveSecondaryData();
+  // Takes the live parts back from the screens into the game state.
+  void TakeBackFromScreens();
 
  private:
   GameContext& ctx_;

@@ -1,13 +1,29 @@
 #include "game/Game.h"
 
+#include <map>
+
 #include "core/CatalogLoader.h"
 #include "core/CrashHandler.h"
+#include "core/SaveFiles.h"
+#include "core/SaveRecords.h"
 #include "game/QuitSave.h"
+#include "market/BotsBehaviour.h"
 
 namespace game {
+namespace {
+
+// A notification is "Title:Body" and shows the body up to its next colon, so the body keeps none.
+void Notify(core::GameContext& ctx, const std::string& title, std::string body) {
+  for (size_t at; (at = body.find(':')) != std::string::npos;) body.replace(at, 1, " -");
+  ctx.events.onNotificationCall(core::IconType::Success, title + ":" + body);
+}
+
+}  // namespace
 
 Game::Game(core::GameOptions options) : ctx(std::move(options)) {
   playerData = core::Data::Create(ctx.Now());
+  ctx.events.onNewItemsUpdate.Subscribe([this] { ++itemUpdates_; });
+  trades.requestSave = [this] { SaveAll(); };
   players.generateMissions = [this] { return missionGenerator.GenerateMissions(RunningOperation()); };
   // After the market's lots: the bets of the current match, the crash bets, the jackpot's players.
   players.onNicknameChanged.Subscribe([this](const std::string& oldName, const std::string& newName) {
@@ -24,11 +40,6 @@ const operations::OperationData* Game::RunningOperation() const {
   for (const auto& op : operationsList)
     if (op.Name == gameState.ongoingOperation.Name) return &op;
   return nullptr;
-}
-
-void Game::SaveMarketAndBots() {
-  marketplaceSave.Save();
-  botsSave.Save(players.BotProfiles());
 }
 
 std::vector<Game::StartupStep> Game::StartupSteps() {
@@ -88,9 +99,51 @@ void Game::Frame() {
     targetFrameRate_ = kTargetFrameRate;
     routines_.Start(ReleaseUnusedAssets());
     quitHandlerRegistered_ = true;
+    holdings_ = CurrentHoldings();
+    lastSaveAt_ = ctx.clock->Seconds();
+    ShowStartNotices();
   }
   SyncScreens();
   ctx.scheduler.RunDue();
+  trades.Poll();
+  SaveWhilePlaying();
+}
+
+Game::Holdings Game::CurrentHoldings() const {
+  Holdings h;
+  h.items = playerData.items.size();
+  h.dollars = playerData.dollars;
+  for (const auto& bot : players.Bots()) {
+    h.items += bot->botData.items.size();
+    h.dollars += bot->botData.dollars;
+  }
+  h.lots = marketplace.MarketItems.Size();
+  h.listed = marketplace.listedCount;
+  h.sold = marketplace.soldCount;
+  h.itemUpdates = itemUpdates_;
+  return h;
+}
+
+void Game::SaveWhilePlaying() {
+  const auto now = CurrentHoldings();
+  if (!(now == holdings_)) {
+    holdings_ = now;
+    moved_ = true;
+  }
+  const double since = ctx.clock->Seconds() - lastSaveAt_;
+  if (!(moved_ && since >= kSaveDelay) && since < kSaveEvery) return;
+  ++savesWhilePlaying;
+  SaveAll();
+}
+
+void Game::ShowStartNotices() {
+  if (const auto report = core::TakeUnseenCrashReport(ctx.dataDir)) {
+    Notify(ctx, "The game crashed last time", "The report is in " + report->string());
+  }
+  for (const auto& notice : core::TakeSaveNotices(ctx)) {
+    const auto at = notice.find(':');
+    Notify(ctx, notice.substr(0, at), at == std::string::npos ? "" : notice.substr(at + 1));
+  }
 }
 
 void Game::MakeLoopScreens() {
@@ -203,17 +256,91 @@ platform::Routine Game::ReleaseUnusedAssets() {
   }
 }
 
-void Game::SaveAll() {
-  dataSystem.Save();
-  SaveMarketAndBots();
-  gameStateSystem.SaveSecondaryData();
+Game::SettledCopies Game::SettleOnCopies() {
+  // The lists in play, the game state and the profiles that get items back are copies; so are
+  // the items given, changed as the registry's gifts change them. Nothing of the running game moves.
+  SettledCopies out{gameState, {}};
+  games::JackpotData jackpotCopy = jackpot;
+  games::CrashData crashCopy = crash;
+  match::MatchData matchCopy = matchmaking;
+  core::Data nobody;  // where an item for a nickname the registry does not know goes
+  auto profileOf = [&](const std::string& nickname) -> core::Data& {
+    if (!players.Find(nickname)) return nobody;
+    auto it = out.profiles.find(nickname);
+    if (it == out.profiles.end()) it = out.profiles.emplace(nickname, players.ReturnProfile(nickname)).first;
+    return it->second;
+  };
+  auto isLocal = [&](const std::string& nickname) { return players.Find(nickname) && players.ReturnPlayer(nickname); };
+  QuitSettlement settle{jackpotCopy,
+                        crashCopy,
+                        matchCopy,
+                        out.gameState,
+                        playerData.nickname,
+                        ctx.Now(),
+                        [&](const core::ItemList& items, const std::string& nickname) {  // as AddItems
+                          auto& owned = profileOf(nickname).items;
+                          for (const auto& item : items) {
+                            auto copy = std::make_shared<core::Item>(*item);
+                            market::PlayersInstructor::ResetForGift(*copy);
+                            if (isLocal(nickname)) copy->AddStat(core::StatOptions::isNew);
+                            owned.push_back(copy);
+                          }
+                        },
+                        [&](const core::ItemPtr& drop, const std::string& nickname) {  // as GetMatchDrop
+                          auto copy = std::make_shared<core::Item>(*drop);
+                          if (!isLocal(nickname)) {
+                            copy->RemoveStat(core::StatOptions::isNew);
+                          } else if (!copy->HasStat(core::StatOptions::isNew)) {
+                            copy->AddStat(core::StatOptions::isNew);
+                          }
+                          profileOf(nickname).items.push_back(copy);
+                        }};
+  SettleBeforeQuit(settle);
+  return out;
+}
+
+std::optional<std::string> Game::SaveAll() {
+  lastSaveAt_ = ctx.clock->Seconds();
+  moved_ = false;
+  gameStateSystem.TakeBackFromScreens();
+  auto settled = SettleOnCopies();
+  auto settledOr = [&](core::Data* live) {
+    const auto it = settled.profiles.find(live->nickname);
+    return it == settled.profiles.end() ? live : &it->second;
+  };
+  core::SaveBatch batch;
+  std::string_view encoding = core::kPlayerDataFile;
+  std::optional<std::string> error;
+  try {
+    batch.Add(core::kPlayerDataFile, core::EncodeData(*settledOr(&playerData)));
+    encoding = core::kMarketplaceFile;
+    marketplaceSave.Save(batch);
+    encoding = core::kBotsDataFile;
+    auto bots = players.BotProfiles();
+    for (auto*& bot : bots) {
+      bot->lastOnline = ctx.Now();  // the live bot too, when its settled copy is what is written
+      bot = settledOr(bot);
+    }
+    botsSave.Save(bots, batch);
+    encoding = core::kGameStateFile;
+    batch.Add(core::kGameStateFile, core::EncodeGameState(settled.gameState));
+  } catch (const std::exception& e) {
+    // Nothing is written then: the previous save stays whole.
+    error = "Nothing was saved: " + std::string(encoding.substr(1)) + " could not be encoded (" + e.what() + ")";
+    ctx.Log(*error);
+  }
+  if (!error) error = core::CommitSaves(ctx, batch);
+  if (error && *error != lastSaveError_)
+    Notify(ctx, "The game was not saved", *error);
+  lastSaveError_ = error.value_or("");
+  return error;
 }
 
 void Game::Quit() {
   if (quitHandlerRegistered_) QuitSave();
 }
 
-void Game::QuitSave() {
+std::optional<std::string> Game::QuitSave() {
   QuitSettlement settle{jackpot,
                         crash,
                         matchmaking,
@@ -227,7 +354,7 @@ void Game::QuitSave() {
                           players.GetMatchDrop(drop, nickname);
                         }};
   SettleBeforeQuit(settle);
-  SaveAll();
+  return SaveAll();
 }
 
 }  // namespace game

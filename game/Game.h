@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@
 #include "operations/OperationData.h"
 #include "shell/RegistryDirectory.h"
 #include "shell/Shell.h"
+#include "trading/TradesNetworkManager.h"
 
 namespace game {
 
@@ -54,8 +56,6 @@ class Game {
   };
   std::vector<StartupStep> StartupSteps();
 
-  // Writes the market files and the bots' file (part of saving everything on pause and quit).
-  void SaveMarketAndBots();
   // The running operation's catalog entry, or null.
   const operations::OperationData* RunningOperation() const;
 
@@ -67,15 +67,25 @@ class Game {
   int TargetFrameRate() const { return targetFrameRate_; }
 
   // The app goes to the background or comes back (window minimised or restored, focus lost or
-  // regained): everything is saved, nothing settled.
+  // regained): everything is saved; the running game settles nothing.
   void Pause() { SaveAll(); }
   void Resume() { SaveAll(); }
   // The app is about to quit: runs QuitSave once the quit handler is registered (first frame).
   void Quit();
-  // Settles what is in play so that no item is lost, then saves everything.
-  void QuitSave();
-  // The five save files, in the order profile, market lots and prices, bots, game state.
-  void SaveAll();
+  // Settles what is in play so that no item is lost, then saves everything. Returns why nothing
+  // was saved.
+  std::optional<std::string> QuitSave();
+  // The five save files, in the order profile, market lots and prices, bots, game state, written
+  // as one transaction. What is in play (stakes, crash bets, match drops, a running match) goes
+  // into the files as QuitSave would settle it, so that a kill after any save loses no item; the
+  // running game itself is left as it is. Returns why nothing was saved.
+  std::optional<std::string> SaveAll();
+  // While playing, every frame saves all shortly after items or money moved, at most once every
+  // kSaveDelay seconds, and at least once every kSaveEvery seconds.
+  static constexpr double kSaveDelay = 1.0;
+  static constexpr double kSaveEvery = 60.0;
+  // Saves made while playing (not counting pause, resume and quit).
+  size_t savesWhilePlaying = 0;
   // Manual clock only: moves game time on, running every routine due on the way.
   void Advance(double seconds) { ctx.Advance(seconds); }
 
@@ -97,6 +107,10 @@ class Game {
   games::JackpotData jackpot;
   games::CrashData crash;
   match::MatchData matchmaking;
+  // Trading on the local network: its settings, discovery and the session (polled every frame).
+  trading::TradeSettings tradeSettings;
+  trading::TradesNetworkDiscovery tradeDiscovery{ctx, players, playerData, tradeSettings};
+  trading::TradesNetworkManager trades{ctx, items, players, playerData, tradeDiscovery, tradeSettings};
   // Set by the front end: releases the pictures and sounds it no longer uses.
   std::function<void()> unloadUnusedAssets;
   // Set by the app: called when the start-up check finds the data directory usable (the app then
@@ -133,10 +147,30 @@ class Game {
   bool upgraderShown_ = false;
   platform::Routine ReleaseUnusedAssets();
   void CheckAppServices();
+  void SaveWhilePlaying();
+  void ShowStartNotices();
+  // A cheap summary of who holds what: any item or money that moves changes it.
+  struct Holdings {
+    size_t items = 0, lots = 0, listed = 0, sold = 0, itemUpdates = 0;
+    double dollars = 0;
+    bool operator==(const Holdings&) const = default;
+  };
+  Holdings CurrentHoldings() const;
+  // What QuitSave would settle, settled on copies for a save.
+  struct SettledCopies {
+    core::GameStateData gameState;
+    std::map<std::string, core::Data> profiles;  // the profiles that got items back, by nickname
+  };
+  SettledCopies SettleOnCopies();
 
   int targetFrameRate_ = 0;
   bool firstFrameDone_ = false;
   bool quitHandlerRegistered_ = false;
+  size_t itemUpdates_ = 0;  // onNewItemsUpdate raised so far
+  Holdings holdings_;       // as of the last frame
+  bool moved_ = false;      // items or money moved since the last save
+  double lastSaveAt_ = 0;   // the clock's seconds at the last save
+  std::string lastSaveError_;
   platform::RoutineGroup routines_{ctx.scheduler};
 };
 

@@ -31,7 +31,7 @@ std::optional<double> ParseDuration(std::string_view text) {
 
 SimulationReport SimulateAndQuit(Game& g, double seconds) {
   SimulationReport r = Simulate(g, seconds);
-  g.QuitSave();
+  r.saveError = g.QuitSave();
   return r;
 }
 

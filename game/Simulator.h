@@ -24,6 +24,7 @@ struct SimulationReport {
   size_t marketActions = 0;
   double gameSeconds = 0;
   double wallSeconds = 0;
+  std::optional<std::string> saveError;  // why the final save failed, if it did
 
   std::string Text() const;
 };
@@ -33,7 +34,8 @@ std::optional<double> ParseDuration(std::string_view text);
 
 // Runs a started game on its manual clock for `seconds` of game time, as fast as it goes.
 SimulationReport Simulate(Game& game, double seconds);
-// The same, then quits as the app does (settles what is in play and writes all five files).
+// The same, then quits as the app does (settles what is in play and writes all five files); the
+// report says when that save failed.
 SimulationReport SimulateAndQuit(Game& game, double seconds);
 SimulationReport Measure(const Game& game);
 

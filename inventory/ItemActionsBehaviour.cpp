@@ -69,7 +69,8 @@ ItemActionsBehaviour::ItemActionsBehaviour(core::GameContext& ctx, items::ItemsM
   convertButton.label = "Convert";
   closeButton.label = "Close";
   PriceInput.numeric = true;
-  RenameInput.characterLimit = 20;
+  // The typed name is checked on confirm, with a reason, rather than cut while typing.
+  RenameInput.characterLimit = 0;
   RenameInput.placeholder = "Type a name";
   BuyButton.onClick = [this] { BuyItem(); };
   nextQTYButton.onClick = [this] { NextQTY(); };
@@ -233,7 +234,8 @@ std::optional<float> ItemActionsBehaviour::ConversionValue(const core::Item& ite
 }
 
 void ItemActionsBehaviour::BuyItem() {
-  if (!Item) return;
+  // Only the buying mode has a price; any other mode's item is the player's own.
+  if (!Item || !BuyingPanel.visible) return;
   if (profile_.dollars < price * static_cast<float>(quantity)) return;
   const int32_t id = Item->id;
   for (int32_t i = 0; i < quantity; ++i) {
@@ -260,19 +262,20 @@ void ItemActionsBehaviour::PrevQTY() {
 }
 
 void ItemActionsBehaviour::SellItem() {
-  if (!Item || PriceInput.Value().empty()) return;
+  if (!Item || !SellingPanel.visible || PriceInput.Value().empty()) return;
   const auto typed = platform::ParseTypedNumber(PriceInput.Value());
   if (!typed) {
     // Nothing is listed and the item stays; the panel stays open so the price can be fixed.
     ReminderText.text = kPriceNotANumber;
     return;
   }
-  const core::ItemPtr item = Item;
-  const auto& owned = profile_.items;
-  if (std::find(owned.begin(), owned.end(), item) == owned.end()) {
-    CloseMenu();  // the item left the inventory while the panel was open: nothing to list
+  if (!StillOwned()) return;
+  // The market refuses what cannot be sold; asked first, so the item never leaves for nothing.
+  if (!marketplace_.IsSellable(*Item)) {
+    ReminderText.text = kNotSellable;
     return;
   }
+  const core::ItemPtr item = Item;
   players_.RemoveItem(item, Local());
   marketplace_.SellItem(item, *typed, Local());
   PriceInput.SetTextWithoutNotify("");
@@ -307,13 +310,52 @@ bool ItemActionsBehaviour::RemoveFirstOwned(int32_t id) {
   return false;
 }
 
+bool ItemActionsBehaviour::OwnsId(int32_t id) const {
+  for (const auto& owned : profile_.items)
+    if (owned && owned->id == id) return true;
+  return false;
+}
+
+bool ItemActionsBehaviour::StillOwned() {
+  const auto& owned = profile_.items;
+  if (Item && std::find(owned.begin(), owned.end(), Item) != owned.end()) return true;
+  CloseMenu();
+  return false;
+}
+
 void ItemActionsBehaviour::ApplySticker() {
   if (!selectedSticker || !Item) return;
   if (purposeText.text == "Applying Sticker") {
-    items::ItemsManager::ApplySticker(*Item, selectedSticker->id);
-    RemoveFirstOwned(selectedSticker->id);
+    ApplySelectedSticker();
   } else if (purposeText.text == "Scraping Sticker") {
-    items::ItemsManager::ScrapeSticker(*Item, selectedSticker->id);
+    ScrapeSelectedSticker();
+  }
+}
+
+void ItemActionsBehaviour::ApplySelectedSticker() {
+  if (!StillOwned()) return;
+  // The sticker is used up by the same move that puts it on, so it must still be there.
+  if (!OwnsId(selectedSticker->id)) {
+    ReminderText.text = kStickerGone;
+    return;
+  }
+  size_t slots = 0;
+  for (const auto& s : Item->itemStats) slots += s.statOption == StatOptions::Sticker ? 1 : 0;
+  if (slots >= kStickerSlots) {
+    ReminderText.text = kNoStickerSlot;
+    return;
+  }
+  items::ItemsManager::ApplySticker(*Item, selectedSticker->id);
+  RemoveFirstOwned(selectedSticker->id);
+  ctx_.events.onNewItemsUpdate();
+  CloseMenu();
+}
+
+void ItemActionsBehaviour::ScrapeSelectedSticker() {
+  if (!StillOwned()) return;
+  if (!items::ItemsManager::ScrapeSticker(*Item, selectedSticker->id)) {
+    ReminderText.text = kStickerGone;
+    return;
   }
   ctx_.events.onNewItemsUpdate();
   CloseMenu();
@@ -322,25 +364,44 @@ void ItemActionsBehaviour::ApplySticker() {
 void ItemActionsBehaviour::RenameItem() {
   if (!Item) return;
   if (purposeText.text == "Rename Item") {
-    items::ItemsManager::RenameItem(*Item, RenameInput.Value());
-    if (const auto tag = ItemsOptionsBehaviour::NameTagId(ctx_.database)) RemoveFirstOwned(*tag);
+    if (!StillOwned()) return;
+    const std::string& text = RenameInput.Value();
+    size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    if (characters > kNameTagLimit) {
+      ReminderText.text = kNameTooLong;
+      return;
+    }
+    const auto tag = ItemsOptionsBehaviour::NameTagId(ctx_.database);
+    if (!tag || !OwnsId(*tag)) {
+      ReminderText.text = kNameTagGone;
+      return;
+    }
+    items::ItemsManager::RenameItem(*Item, text);
+    RemoveFirstOwned(*tag);
     ctx_.events.onNewItemsUpdate();
     RenameInput.SetTextWithoutNotify("");
     CloseMenu();
   } else if (purposeText.text == "Remove Name Tag") {
-    items::ItemsManager::UnnameItem(*Item);
+    if (!StillOwned()) return;
+    if (!items::ItemsManager::UnnameItem(*Item)) {
+      CloseMenu();  // removed already: nothing to do
+      return;
+    }
     ctx_.events.onNewItemsUpdate();
     CloseMenu();
   }
 }
 
 void ItemActionsBehaviour::ConvertItem() {
-  if (!Item) return;
+  if (!Item || !ConvertPanel.visible) return;
   const auto value = ConversionValue(*Item);
   if (!value) return;
+  // Paid only for an item that is still there to take.
+  if (!StillOwned()) return;
   const core::ItemPtr item = Item;
-  profile_.dollars += *value;
   players_.RemoveItem(item, Local());
+  profile_.dollars += *value;
   CloseMenu();
 }
 

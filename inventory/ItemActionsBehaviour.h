@@ -100,6 +100,14 @@ class ItemActionsBehaviour {
 
   // The reminder shown when the typed sale price is not a number.
   static constexpr const char* kPriceNotANumber = "Type the price as a number, like 12.50";
+  // Why a confirm changed nothing although its input was there.
+  static constexpr const char* kNotSellable = "This item cannot be sold on the Marketplace";
+  static constexpr const char* kStickerGone = "You no longer have that sticker";
+  static constexpr const char* kNoStickerSlot = "This item has no free sticker slot";
+  static constexpr const char* kNameTagGone = "You have no Name Tag left";
+  static constexpr const char* kNameTooLong = "A name can have at most 64 characters";
+  static constexpr size_t kNameTagLimit = 64;
+  static constexpr size_t kStickerSlots = 4;
 
  private:
   void ShowItem(const core::ItemPtr& item);
@@ -107,6 +115,12 @@ class ItemActionsBehaviour {
   void AddStickerChoice(const core::ItemPtr& sticker);
   void Play(const std::string& clip) const;
   bool RemoveFirstOwned(int32_t id);
+  bool OwnsId(int32_t id) const;
+  // Whether the player still holds the panel's item object; when not, the panel closes, since
+  // there is nothing left to act on.
+  bool StillOwned();
+  void ApplySelectedSticker();
+  void ScrapeSelectedSticker();
   const std::string& Local() const { return profile_.nickname; }
 
   core::GameContext& ctx_;

@@ -91,6 +91,13 @@ bool ItemsOptionsBehaviour::OwnsType(ItemType type) const {
   return false;
 }
 
+bool ItemsOptionsBehaviour::SelectedOwned() const {
+  if (!selectedItem) return false;
+  for (const auto& item : profile_.items)
+    if (item == selectedItem) return true;
+  return false;
+}
+
 void ItemsOptionsBehaviour::Open(const core::ItemPtr& item, platform::ui::Vec2 at) {
   if (!item) return;
   selectedItem = item;
@@ -163,7 +170,7 @@ void ItemsOptionsBehaviour::CloseOptions() {
 
 void ItemsOptionsBehaviour::OpenCaseMenu() {
   CloseOptions();
-  if (!selectedItem) return;
+  if (!SelectedOwned()) return;
   if (items_.EntryOf(*selectedItem).StatText(core::DBStatOptions::Collection) == "All Souvenirs") {
     if (OpeningPackagesMenu) OpeningPackagesMenu(selectedItem);
   } else if (OpeningCaseMenu) {
@@ -178,12 +185,15 @@ void ItemsOptionsBehaviour::InspectItem() {
 
 void ItemsOptionsBehaviour::OpenTradeUp() {
   CloseOptions();
-  if (TradeUpPanel && selectedItem) TradeUpPanel(selectedItem);
+  if (TradeUpPanel && SelectedOwned()) TradeUpPanel(selectedItem);
 }
 
 void ItemsOptionsBehaviour::OpenActions(ActionType purpose) {
   CloseOptions();
-  if (ItemActionsPanel && selectedItem) ItemActionsPanel->OpenActionsMenu(selectedItem, purpose);
+  // Buying offers a shop item, which nobody owns; every other action needs the item in hand.
+  if (!ItemActionsPanel || !selectedItem) return;
+  if (purpose != ActionType::Buying && !SelectedOwned()) return;
+  ItemActionsPanel->OpenActionsMenu(selectedItem, purpose);
 }
 
 void ItemsOptionsBehaviour::ApplySticker() { OpenActions(ActionType::Applying); }
@@ -196,12 +206,16 @@ void ItemsOptionsBehaviour::ConvertItem() { OpenActions(ActionType::Converting);
 
 void ItemsOptionsBehaviour::ActivatePass() {
   CloseOptions();
-  if (operations && selectedItem) operations(selectedItem);
+  if (!SelectedOwned()) return;
+  if (operations) operations(selectedItem);
   ctx_.events.onNewItemsUpdate();
 }
 
 void ItemsOptionsBehaviour::EquipItem(const std::string& side) {
-  if (!selectedItem) return;
+  if (!SelectedOwned()) {
+    CloseOptions();
+    return;
+  }
   const core::DBItem& selected = items_.EntryOf(*selectedItem);
   const ItemType type = selected.itemType;
   if (type == ItemType::Gloves || type == ItemType::Knife) {

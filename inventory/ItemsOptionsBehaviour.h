@@ -86,6 +86,9 @@ class ItemsOptionsBehaviour {
  private:
   void OpenActions(ActionType purpose);
   bool OwnsType(core::ItemType type) const;
+  // Whether the selected item is still the player's: the menu may outlive the item (sold,
+  // staked or opened from another screen), and then no button acts on it.
+  bool SelectedOwned() const;
 
   core::GameContext& ctx_;
   const items::ItemsManager& items_;

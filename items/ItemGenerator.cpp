@@ -184,7 +184,7 @@ ItemGenerator::Candidate ItemGenerator::RollCandidate(uint32_t position) {
   if (!facts.hasWear) {
     c.price = FloorPrice(base);
   } else {
-    const float a = AdjustedBase(base, WearAfterRoundTrip(c.condition.wear), c.statTrak);
+    const float a = AdjustedBase(base, WearAfterRoundTrip(static_cast<float>(c.condition.wear)), c.statTrak);
     c.price = FloorPrice(AddPatternBonus(a, a, PatternValueOf(c.pattern)));
   }
   return c;

@@ -37,7 +37,9 @@ float GetItemPrice(const core::Database& db, const core::Item& item) {
   const core::ItemStats* wearStat = item.FindStat(StatOptions::Wear);
   if (!wearStat) return FloorPrice(entry->price);
 
-  const float wear = wearStat->statCapacity ? ReadWear(*wearStat->statCapacity).value_or(0.0f) : 0.0f;
+  // The price is 32-bit arithmetic throughout, the wear included.
+  const float wear =
+      wearStat->statCapacity ? static_cast<float>(ReadWear(*wearStat->statCapacity).value_or(0.0)) : 0.0f;
   const bool premium = item.HasStat(StatOptions::StatTrak) || item.HasStat(StatOptions::Souvenir);
   const float a = AdjustedBase(entry->price, wear, premium);
   float price = a;

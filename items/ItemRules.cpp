@@ -12,7 +12,7 @@ bool ItemRules::GenerateCondition(core::Item& item, std::optional<std::string_vi
   if (!priceList || !PriceListHasWear(priceList->statCapacity)) return false;
   ConditionRoll roll;
   if (wear) {
-    const auto given = platform::ParseFloat(*wear);
+    const auto given = ReadWear(*wear);
     if (!given) return false;
     roll.wear = *given;
     roll.angle = random_.Int(0, 360);

@@ -15,7 +15,7 @@ namespace items {
 
 // A drawn wear value and scratch angle, before they become text.
 struct ConditionRoll {
-  float wear = 0;
+  double wear = 0;  // a drawn wear is a float's exact value; a given one the decimal as written
   int angle = 0;
 };
 
@@ -29,8 +29,8 @@ class ItemRules {
 
   // Appends Wear then Condition; nothing for an entry without wear ("Regular"), an id without a
   // catalog entry or price list, or a given wear text that is not a number. Returns whether it
-  // appended. A given wear is read as a 32-bit float with the game's number format, like every
-  // drawn wear; the angle is always drawn.
+  // appended. A given wear is read as a decimal number in double precision (the trade-ups pass
+  // their averages so); a drawn one is a 32-bit float. The angle is always drawn.
   bool GenerateCondition(core::Item& item, std::optional<std::string_view> wear = std::nullopt);
   // Appends the pattern property of the five pattern finishes; nothing for any other finish.
   void GeneratePattern(core::Item& item);

@@ -23,7 +23,7 @@ constexpr std::array<Tier, 5> kTiers{{
 
 }  // namespace
 
-std::string_view ConditionName(float wear) {
+std::string_view ConditionName(double wear) {
   const double w = wear;
   for (const Tier& tier : kTiers) {
     if (w < tier.below) return tier.name;
@@ -54,18 +54,18 @@ WearRange WearRangeOf(std::string_view priceList) {
   return range;
 }
 
-std::string WriteWear(float wear, int angle) {
+std::string WriteWear(double wear, int angle) {
   return platform::Format("{0:0.00000000000000}:{1}", wear, angle);
 }
 
-std::optional<float> ReadWear(std::string_view wearText) {
-  return platform::ParseFloat(wearText.substr(0, wearText.find(':')));
+std::optional<double> ReadWear(std::string_view wearText) {
+  return platform::ParseDouble(wearText.substr(0, wearText.find(':')));
 }
 
 float WearAfterRoundTrip(float wear) {
   constexpr float kExactAbove = 1.0f / (1 << 23);
   if (wear >= kExactAbove) return wear;
-  return ReadWear(WriteWear(wear, 0)).value_or(0.0f);
+  return static_cast<float>(ReadWear(WriteWear(wear, 0)).value_or(0.0));
 }
 
 }  // namespace items

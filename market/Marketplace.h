@@ -18,6 +18,8 @@ class Marketplace {
   // Lists an item; an item whose catalog entry is not sellable is refused. The caller takes the
   // item out of the seller's inventory.
   bool SellItem(core::ItemPtr sellingItem, float Price, const std::string& Seller);
+  // Whether SellItem would take this item: its catalog entry is known and sellable.
+  bool IsSellable(const core::Item& item) const;
   // Buys (or, with the seller as buyer, cancels) the lot holding lot.sellingItem. Whatever
   // happens, the lot's price is recorded in the history. Returns whether the item changed hands.
   bool BuyItem(const core::ItemLot& lot, const std::string& buyer);

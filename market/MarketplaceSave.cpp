@@ -28,12 +28,15 @@ void MarketplaceSave::Load() {
     marketplace_.priceHistoryList.Assign(std::move(history));
 }
 
+void MarketplaceSave::Save(core::SaveBatch& batch) const {
+  batch.Add(core::kMarketplaceFile, core::EncodeItemLots(marketplace_.MarketItems.Snapshot()));
+  batch.Add(core::kPricesHistoryFile, core::EncodePriceHistory(marketplace_.priceHistoryList.List()));
+}
+
 std::optional<std::string> MarketplaceSave::Save() {
-  if (auto error = core::WriteSaveFile(ctx_, core::kMarketplaceFile,
-                                       core::EncodeItemLots(marketplace_.MarketItems.Snapshot())))
-    return error;
-  return core::WriteSaveFile(ctx_, core::kPricesHistoryFile,
-                             core::EncodePriceHistory(marketplace_.priceHistoryList.List()));
+  core::SaveBatch batch;
+  Save(batch);
+  return core::CommitSaves(ctx_, batch);
 }
 
 std::vector<core::Data> BotsSave::Load() {
@@ -53,7 +56,7 @@ std::vector<core::Data> BotsSave::Load() {
   return profiles;
 }
 
-std::optional<std::string> BotsSave::Save(const std::vector<core::Data*>& bots) {
+void BotsSave::Save(const std::vector<core::Data*>& bots, core::SaveBatch& batch) {
   std::vector<const core::Data*> profiles;
   profiles.reserve(bots.size());
   const auto now = ctx_.Now();
@@ -61,7 +64,13 @@ std::optional<std::string> BotsSave::Save(const std::vector<core::Data*>& bots) 
     b->lastOnline = now;
     profiles.push_back(b);
   }
-  return core::WriteSaveFile(ctx_, core::kBotsDataFile, core::EncodeText(BotsToJson(profiles)));
+  batch.Add(core::kBotsDataFile, core::EncodeText(BotsToJson(profiles)));
+}
+
+std::optional<std::string> BotsSave::Save(const std::vector<core::Data*>& bots) {
+  core::SaveBatch batch;
+  Save(bots, batch);
+  return core::CommitSaves(ctx_, batch);
 }
 
 }  // namespace market

@@ -5,6 +5,7 @@
 
 #include "core/Data.h"
 #include "core/GameContext.h"
+#include "core/SaveFiles.h"
 #include "market/Marketplace.h"
 
 namespace market {
@@ -16,6 +17,9 @@ class MarketplaceSave {
   // Reads the lots file and the price history file, each on its own: a list whose file is
   // missing or damaged stays as it is.
   void Load();
+  // Adds both files to a save, each encoded on its own.
+  void Save(core::SaveBatch& batch) const;
+  // Saves the two files alone, together.
   std::optional<std::string> Save();
 
  private:
@@ -29,7 +33,9 @@ class BotsSave {
   explicit BotsSave(core::GameContext& ctx) : ctx_(ctx) {}
   // The saved profiles, or nothing when there is no file (or it was damaged and moved aside).
   std::vector<core::Data> Load();
-  // Stamps every bot's lastOnline with now, then writes them all.
+  // Stamps every bot's lastOnline with now, then adds them all to a save.
+  void Save(const std::vector<core::Data*>& bots, core::SaveBatch& batch);
+  // The same, saved alone.
   std::optional<std::string> Save(const std::vector<core::Data*>& bots);
 
  private:

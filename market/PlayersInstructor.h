@@ -51,6 +51,8 @@ class PlayersInstructor {
   void RemoveItem(const core::ItemPtr& item, const std::string& nickname);
   void RemoveItems(const core::ItemList& items, const std::string& nickname);
   void GetMatchDrop(const core::ItemPtr& drop, const std::string& nickname);
+  // What every gift does to an item: its StatTrak counter restarts and its Equipped mark goes.
+  static void ResetForGift(core::Item& item);
   // The money and item of a market purchase or cancel; false when the buyer cannot pay.
   bool BuyItemOperation(const core::ItemPtr& item, float price, const std::string& buyer, const std::string& seller);
   void AddKillToStatTrak(const std::string& nickname, const core::Item& item);
@@ -115,7 +117,6 @@ class PlayersInstructor {
   void RebuildIndex();
   BotsBehaviour& MakeBot(core::Data profile);
   void AppendEntry(Player p);
-  static void ResetForGift(core::Item& item);
 
   std::vector<Player> playerList_;
   std::unordered_map<std::string, size_t> firstByName_;

@@ -578,7 +578,8 @@ std::string FormatFixed(double value, int decimals) {
   return JoinFixed(FixedFromExact(value, std::clamp(decimals, 0, kMaxDecimals)), 1, false);
 }
 
-// Channels round as Unity's Color32 conversion does: clamp, scale, halves to even.
+// Each channel becomes one byte: clamped to [0, 1] (NaN as 0), times 255 in 32 bits, rounded
+// half to even.
 std::string ColorToHex(const Color& c) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -618,7 +619,10 @@ float RoundHalfEven(float value, int decimals) {
   return static_cast<float>(RoundHalfEven(static_cast<double>(value), decimals));
 }
 
-std::optional<float> ParseFloat(std::string_view text) {
+namespace {
+
+template <typename Number>
+std::optional<Number> ParseDecimal(std::string_view text) {
   text = TrimWhitespace(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -656,7 +660,7 @@ std::optional<float> ParseFloat(std::string_view text) {
   }
   if (pos != text.size()) return std::nullopt;
 
-  float value = 0;
+  Number value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
     // Underflow reads as zero, as .NET reads it; overflow is not a number we accept.
@@ -668,6 +672,12 @@ std::optional<float> ParseFloat(std::string_view text) {
   if (!std::isfinite(value)) return std::nullopt;
   return negative ? -value : value;
 }
+
+}  // namespace
+
+std::optional<float> ParseFloat(std::string_view text) { return ParseDecimal<float>(text); }
+
+std::optional<double> ParseDouble(std::string_view text) { return ParseDecimal<double>(text); }
 
 std::optional<int> ParseInt(std::string_view text) {
   text = TrimWhitespace(text);

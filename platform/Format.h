@@ -64,6 +64,8 @@ double RoundHalfEven(double value, int decimals);
 // Reads a number the way the game writes it: "." as decimal separator, optional sign,
 // optional exponent, surrounding spaces allowed. Nothing else may follow.
 std::optional<float> ParseFloat(std::string_view text);
+// The same grammar read in double precision, for numbers the rules read "as a decimal number".
+std::optional<double> ParseDouble(std::string_view text);
 std::optional<int> ParseInt(std::string_view text);
 // Typed input: accepts "." or "," as the decimal separator ("12,5" == "12.5").
 // Returns nothing for text that is not a finite number.

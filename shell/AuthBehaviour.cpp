@@ -16,6 +16,7 @@ AuthBehaviour::AuthBehaviour(const core::Database& db, LocalProfileRef profile, 
   submitButton.label = "Continue";
   submitButton.onClick = [this] { Submit(); };
   volumeSlider.onValueChanged.Subscribe([this](float) { ChangeVolume(); });
+  nicknameField.onValueChanged.Subscribe([this](const std::string&) { OnNicknameEdited(); });
 }
 
 void AuthBehaviour::Build() {
@@ -67,25 +68,45 @@ void AuthBehaviour::Submit() {
   if (T.empty()) {
     // A first profile needs a name; in settings an empty name would delete the profile on the next
     // launch, so it is refused too and nothing changes.
-    nicknameHint.text = "Please enter a nickname";
-    nicknameHint.visible = true;
+    Refuse(kNicknameMissing);
     return;
   }
+  // A name is a player's identity everywhere: two players under one name would share purchases,
+  // sales and bets. Keeping one's own name is no rename.
+  const bool renaming = !changingSettings || *profile_.nickname != T;
+  const bool taken = renaming && directory_.HasPlayer(T);
   if (changingSettings) {
     *profile_.avatarID = selectedAvatar;
-    if (!directory_.HasPlayer(T) && *profile_.nickname != T) {
+    if (taken) {
+      // The avatar still changes; the form stays so that another name can be typed.
+      if (refreshPlayerPanel) refreshPlayerPanel();
+      Refuse(kNicknameTaken);
+      return;
+    }
+    if (renaming) {
       const std::string old = *profile_.nickname;
       directory_.RenameEntry(old, T);
       *profile_.nickname = T;
       directory_.ForceChangeNickname(old, T);
     }
   } else {
+    if (taken) {
+      Refuse(kNicknameTaken);
+      return;
+    }
     *profile_.nickname = T;
     *profile_.avatarID = selectedAvatar;
     directory_.AddLocalPlayer(T);
   }
   if (refreshPlayerPanel) refreshPlayerPanel();
   Hide();
+}
+
+void AuthBehaviour::OnNicknameEdited() { nicknameHint.visible = false; }
+
+void AuthBehaviour::Refuse(const char* reason) {
+  nicknameHint.text = reason;
+  nicknameHint.visible = true;
 }
 
 void AuthBehaviour::ChangeVolume() {

@@ -41,11 +41,15 @@ class AuthBehaviour {
   void ChangeSettings();
   void Submit();
   void ChangeVolume();
+  // The nickname field's text changed: an earlier refusal no longer applies.
+  void OnNicknameEdited();
 
   static constexpr platform::Color kUnselected{0, 0, 0, 1};
   static constexpr platform::Color kSelected{0, 1, 0, 1};
   static constexpr float kSettingsBackdropAlpha = 150.0f / 255.0f;
   static constexpr size_t kNicknameLimit = 16;
+  static constexpr const char* kNicknameMissing = "Please enter a nickname";
+  static constexpr const char* kNicknameTaken = "That nickname is taken";
 
   platform::ui::Panel form;  // the whole form; its background darkens in settings mode
   platform::ui::Text title;
@@ -63,6 +67,7 @@ class AuthBehaviour {
 
  private:
   void Hide();
+  void Refuse(const char* reason);
 
   const core::Database& db_;
   LocalProfileRef profile_;

@@ -79,9 +79,15 @@ PlayersInspectorBehaviour::PlayersInspectorBehaviour(inventory::ItemViewServices
     : services_(services), players_(players) {
   ItemsContent.SetTemplate([this] { return std::make_unique<inventory::ItemBehaviour>(services_); });
   playerList.onValueChanged.Subscribe([this](int) { UpdateInfo(); });
+  renameToken_ = players_.onNicknameChanged.Subscribe(
+      [this](const std::string& oldName, const std::string& newName) { RenameOption(oldName, newName); });
 }
 
+PlayersInspectorBehaviour::~PlayersInspectorBehaviour() { players_.onNicknameChanged.Unsubscribe(renameToken_); }
+
 void PlayersInspectorBehaviour::Fill() {
+  const auto* chosen = playerList.Selected();
+  const std::string keep = chosen ? chosen->text : std::string();
   playerList.ClearOptions();
   std::vector<std::string> names;
   for (const auto& p : players_.playerList()) names.push_back(p.nickname);
@@ -90,11 +96,39 @@ void PlayersInspectorBehaviour::Fill() {
     playerList.options.push_back(
         {n, {services_.db.allAvatars.Folder(), std::to_string(players_.ReturnPlayerAvatar(n))}});
   }
+  const auto at = std::find(names.begin(), names.end(), keep);
+  if (at != names.end()) playerList.SetValueWithoutNotify(static_cast<int>(at - names.begin()));
+}
+
+void PlayersInspectorBehaviour::RenameOption(const std::string& oldName, const std::string& newName) {
+  const auto* chosen = playerList.Selected();
+  std::string keep = chosen ? chosen->text : std::string();
+  if (keep == oldName) keep = newName;
+  for (auto& option : playerList.options)
+    if (option.text == oldName) option.text = newName;
+  std::stable_sort(playerList.options.begin(), playerList.options.end(),
+                   [](const platform::ui::DropdownOption& a, const platform::ui::DropdownOption& b) {
+                     return a.text < b.text;
+                   });
+  for (size_t i = 0; i < playerList.options.size(); ++i) {
+    if (playerList.options[i].text == keep) {
+      playerList.SetValueWithoutNotify(static_cast<int>(i));
+      break;
+    }
+  }
+  if (PlayerName.text == oldName) PlayerName.text = newName;
 }
 
 void PlayersInspectorBehaviour::UpdateInfo() {
   const auto* option = playerList.Selected();
   if (!option) return;
+  // The list is a snapshot; a name it still holds may have left the registry.
+  if (!players_.Find(option->text)) {
+    PlayerName.text.clear();
+    PlayerBalance.text.clear();
+    ItemsContent.Clear();
+    return;
+  }
   const core::Data& profile = players_.ReturnProfile(option->text);
   PlayerAvatar.sprite = {services_.db.allAvatars.Folder(), std::to_string(profile.avatarID)};
   PlayerName.text = profile.nickname;

@@ -48,7 +48,12 @@ class PlayerPanelBehaviour {
 class PlayersInspectorBehaviour {
  public:
   PlayersInspectorBehaviour(inventory::ItemViewServices services, market::PlayersInstructor& players);
-  // The first frame: one option per registered player, sorted by nickname.
+  ~PlayersInspectorBehaviour();
+  PlayersInspectorBehaviour(const PlayersInspectorBehaviour&) = delete;
+  PlayersInspectorBehaviour& operator=(const PlayersInspectorBehaviour&) = delete;
+
+  // One option per registered player, sorted by nickname; the chosen player stays chosen. Run on
+  // the first frame and again whenever the local player joins or renames himself.
   void Fill();
   void UpdateInfo();
 
@@ -58,8 +63,11 @@ class PlayersInspectorBehaviour {
   platform::ui::ScrollList<inventory::ItemBehaviour> ItemsContent;
 
  private:
+  void RenameOption(const std::string& oldName, const std::string& newName);
+
   inventory::ItemViewServices services_;
   market::PlayersInstructor& players_;
+  platform::Event<const std::string&, const std::string&>::Token renameToken_ = 0;
 };
 
 }  // namespace shell

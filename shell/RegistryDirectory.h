@@ -8,15 +8,18 @@ namespace shell {
 class RegistryDirectory final : public PlayerDirectory {
  public:
   explicit RegistryDirectory(market::PlayersInstructor& players) : players_(players) {}
-  bool HasPlayer(const std::string& nickname) const override { return players_.ReturnPlayer(nickname); }
+  // Any entry counts, bot or local: a name is one player's alone.
+  bool HasPlayer(const std::string& nickname) const override { return players_.Find(nickname) != nullptr; }
   std::optional<int> ReturnPlayerAvatar(const std::string& nickname) const override {
-    if (!players_.ReturnPlayer(nickname)) return std::nullopt;
+    if (!HasPlayer(nickname)) return std::nullopt;
     return players_.ReturnPlayerAvatar(nickname);
   }
+  // Only the local player renames himself; a bot of the same name (there is none after the
+  // duplicate repair) keeps its own.
   void RenameEntry(const std::string& oldName, const std::string& newName) override {
     const auto& list = players_.playerList();
     for (size_t i = 0; i < list.size(); ++i) {
-      if (list[i].nickname == oldName) {
+      if (list[i].isPlayer && list[i].nickname == oldName) {
         players_.RenameEntry(i, newName);
         return;
       }

@@ -30,7 +30,10 @@ class Shell {
         playerPanel(ctx, items, players, profile),
         playersInspector(itemViews, players) {
     mixer.SetVolume(soundVolume);
-    auth.refreshPlayerPanel = [this] { playerPanel.UpdateInfo(); };
+    auth.refreshPlayerPanel = [this] {
+      playerPanel.UpdateInfo();
+      playersInspector.Fill();  // the local player may have joined or taken a new name
+    };
     inspection.localItems = [&profile]() -> const core::ItemList& { return profile.items; };
   }
   Shell(const Shell&) = delete;

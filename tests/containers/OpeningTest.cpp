@@ -346,3 +346,40 @@ TEST_F(OpeningTest, ADropTileShowsWhoGotWhat) {
 
 }  // namespace
 }  // namespace loop
+
+namespace loop {
+namespace {
+
+// One showing, one opening: pressing again after the roll takes no second container or key and
+// gives the won item no second time.
+TEST_F(OpeningTest, OneShowingOpensOneContainer) {
+  Own(Make(kHarborCase));
+  Own(Make(kHarborKey));
+  Own(Make(kHarborCase));
+  Own(Make(kHarborKey));
+  OpenFromInventory(kHarborCase);
+  const auto won = opening.WinningItem();
+  opening.OpenTheCase();
+  ASSERT_EQ(CountOwned(kHarborCase), 1u);
+  for (const double wait : {0.0, 7.5}) {  // mid-roll and after it
+    ctx.Advance(wait);
+    opening.OpenTheCase();
+    opening.OpenButton.Click();
+    EXPECT_EQ(CountOwned(kHarborCase), 1u);
+    EXPECT_EQ(CountOwned(kHarborKey), 1u);
+    EXPECT_EQ(std::count(local.items.begin(), local.items.end(), won), 1);
+    EXPECT_EQ(local.items.size(), 3u);
+  }
+  // A new showing draws a new roll, which opens the second container.
+  inspection.CloseInspectMenu();
+  OpenFromInventory(kHarborCase);
+  const auto second = opening.WinningItem();
+  ASSERT_NE(second, won);
+  opening.OpenTheCase();
+  EXPECT_EQ(CountOwned(kHarborCase), 0u);
+  EXPECT_EQ(CountOwned(kHarborKey), 0u);
+  EXPECT_EQ(local.items.back(), second);
+}
+
+}  // namespace
+}  // namespace loop

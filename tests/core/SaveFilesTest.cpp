@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,7 @@ TEST(SaveFiles, ReadingAFileChecksWhatIsThere) {
   TempDir dir;
   WriteAll(dir.path / "small", "12345");
   fs::create_directory(dir.path / "folder");
+  ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0644), 0);  // no writer: a blocking open waits for ever
   struct Case {
     const char* name;
     size_t limit;
@@ -108,9 +110,10 @@ TEST(SaveFiles, ReadingAFileChecksWhatIsThere) {
   };
   const Case cases[] = {
       {"small", 5, platform::ReadStatus::Ok, ""},
-      {"small", 4, platform::ReadStatus::Failed, "more than a save file can be"},
+      {"small", 4, platform::ReadStatus::TooLarge, "more than a save file can be"},
       {"missing", 100, platform::ReadStatus::Missing, ""},
       {"folder", 100, platform::ReadStatus::Failed, "is not a regular file"},
+      {"fifo", 100, platform::ReadStatus::Failed, "is not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit));
@@ -139,7 +142,7 @@ TEST(SaveFiles, SavingWritesTheWholeFileAndLeavesNoTemporary) {
   ASSERT_FALSE(data.Save());
   profile.nickname = "second";
   ASSERT_FALSE(data.Save());
-  EXPECT_EQ(Listing(s.dir.path), std::vector<std::string>{"playerData.pd"});
+  EXPECT_EQ(Listing(s.dir.path), (std::vector<std::string>{"playerData.pd", "saveSet.manifest"}));
   core::Data back;
   ASSERT_FALSE(core::DecodeData(ReadAll(s.File(core::kPlayerDataFile)), back));
   EXPECT_EQ(back.nickname, "second");
@@ -170,7 +173,7 @@ TEST(SaveFiles, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(ReadAll(s.File(core::kPlayerDataFile)), before);
   ASSERT_EQ(s.log.size(), 1u);
-  EXPECT_NE(s.log[0].find("playerData.pd was not written"), std::string::npos) << s.log[0];
+  EXPECT_NE(s.log[0].find("playerData.pd could not be written"), std::string::npos) << s.log[0];
 }
 
 TEST(SaveFiles, AnUnreadableFileIsMovedAsideAndTheGameGoesOnFromTheDefaults) {
@@ -331,8 +334,10 @@ TEST(SaveFiles, KillingTheGameWhileItSavesNeverLosesTheSave) {
     ASSERT_FALSE(stateError) << "round " << round << ": " << *stateError;
   }
   EXPECT_GT(saved, 20);
+  // A fresh start, as after the last kill.
+  core::GameContext fresh(s.Options());
   core::Data last;
-  core::DataSystem(s.ctx, last).LoadProfile();
+  core::DataSystem(fresh, last).LoadProfile();
   // This context has no catalog, so the items themselves are left out; the file must still read.
   for (const auto& line : s.log) EXPECT_EQ(line.find("cannot be read"), std::string::npos) << line;
   EXPECT_EQ(last.nickname.rfind("round ", 0), 0u) << last.nickname;

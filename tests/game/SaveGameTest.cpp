@@ -8,6 +8,7 @@
 #include "core/SaveFiles.h"
 #include "core/SaveRecords.h"
 #include "game/Game.h"
+#include "market/BotsBehaviour.h"
 
 namespace game {
 namespace {
@@ -121,7 +122,8 @@ TEST(SaveGame, PauseAndResumeEachSaveEverythingAndRefundNothing) {
   Game g(run.Options(dir.path));
   ASSERT_EQ(g.Start(), std::nullopt);
   g.Frame();
-  g.jackpot.jackpotPlayers.push_back({"bot_Kilo", {core::MakeItem(1)}, {1, 10}});
+  const std::string bot = g.players.Bots().front()->botData.nickname;
+  g.jackpot.jackpotPlayers.push_back({bot, {core::MakeItem(1)}, {1, 10}});
   for (const bool pause : {true, false}) {
     SCOPED_TRACE(pause ? "pause" : "resume");
     for (const char* f : kFiles) fs::remove(dir.path / f);

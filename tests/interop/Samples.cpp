@@ -78,7 +78,7 @@ core::Data SampleProfile() {
   d.operation.missionsList.push_back(
       {core::MissionType::Kills,
        {3, 10},
-       "AK-47:Deathmatch",
+       "Karst AR:Deathmatch",
        Make(2001, {{StatOptions::Condition, "Well Worn"}, {StatOptions::Wear, "0.41000000000000:90"}}),
        false});
   d.operation.missionsList.push_back({core::MissionType::Crash, {1, 5}, "Play", Make(2002), false});

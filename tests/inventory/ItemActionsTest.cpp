@@ -332,3 +332,158 @@ TEST_F(ItemActionsTest, ClosingResetsThePanel) {
 
 }  // namespace
 }  // namespace loop
+
+namespace loop {
+namespace {
+
+// A confirm whose item, sticker or name tag has gone since the panel opened changes nothing:
+// no item lost, none used up, no money paid.
+TEST_F(ItemActionsTest, ConfirmsChangeNothingWhenWhatTheyActOnIsGone) {
+  using Actions = inventory::ItemActionsBehaviour;
+  struct Case {
+    const char* name;
+    std::function<void(core::ItemPtr weapon)> open;      // opens the panel and fills its input
+    std::function<void(core::ItemPtr weapon)> meanwhile;  // what changed while it was open
+    const char* reminder;                                 // null: the panel closes
+    platform::ui::Button* confirm;
+  };
+  auto forget = [this](int32_t id) {
+    for (auto it = local.items.begin(); it != local.items.end(); ++it)
+      if ((*it)->id == id) {
+        local.items.erase(it);
+        return;
+      }
+  };
+  auto drop = [this](const core::ItemPtr& item) { std::erase(local.items, item); };
+  const std::vector<Case> cases{
+      {"selling an item the market does not take",
+       [&](core::ItemPtr) {
+         const auto medal = Own(Make(kServiceMedal, {{StatOptions::ServiceMedal, "2:01 May 2026"}}));
+         actions.OpenActionsMenu(medal, ActionType::Selling);
+         actions.PriceInput.SetText("5");
+       },
+       [](core::ItemPtr) {}, Actions::kNotSellable, &actions.sellButton},
+      {"selling an item sold meanwhile",
+       [&](core::ItemPtr w) {
+         actions.OpenActionsMenu(w, ActionType::Selling);
+         actions.PriceInput.SetText("5");
+       },
+       drop, nullptr, &actions.sellButton},
+      {"converting a medal that is gone",
+       [&](core::ItemPtr) {
+         const auto medal = Own(Make(kServiceMedal, {{StatOptions::ServiceMedal, "2:01 May 2026"}}));
+         actions.OpenActionsMenu(medal, ActionType::Converting);
+       },
+       [&](core::ItemPtr) { forget(kServiceMedal); }, nullptr, &actions.convertButton},
+      {"applying a sticker that is gone",
+       [&](core::ItemPtr w) {
+         actions.OpenActionsMenu(w, ActionType::Applying);
+         actions.StickerDisplay[0].OnClick();
+       },
+       [&](core::ItemPtr) { forget(kPaperCrane); }, Actions::kStickerGone, &actions.stickerButton},
+      {"applying a sticker to a weapon that is gone",
+       [&](core::ItemPtr w) {
+         actions.OpenActionsMenu(w, ActionType::Applying);
+         actions.StickerDisplay[0].OnClick();
+       },
+       drop, nullptr, &actions.stickerButton},
+      {"applying a fifth sticker",
+       [&](core::ItemPtr w) {
+         actions.OpenActionsMenu(w, ActionType::Applying);
+         actions.StickerDisplay[0].OnClick();
+       },
+       [&](core::ItemPtr w) {
+         for (int i = 0; i < 4; ++i) w->AddStat(StatOptions::Sticker, std::to_string(kNightOwl));
+       },
+       Actions::kNoStickerSlot, &actions.stickerButton},
+      {"scraping a sticker that is no longer on the weapon",
+       [&](core::ItemPtr w) {
+         w->AddStat(StatOptions::Sticker, std::to_string(kNightOwl));
+         actions.OpenActionsMenu(w, ActionType::Scraping);
+         actions.StickerDisplay[0].OnClick();
+       },
+       [&](core::ItemPtr w) { w->RemoveStat(StatOptions::Sticker); }, Actions::kStickerGone, &actions.stickerButton},
+      {"naming with no name tag left",
+       [&](core::ItemPtr w) {
+         actions.OpenActionsMenu(w, ActionType::Renaming);
+         actions.RenameInput.SetText("Lucky");
+       },
+       [&](core::ItemPtr) { forget(kNameTag); }, Actions::kNameTagGone, &actions.renameButton},
+      {"buying in a mode that has no price",
+       [&](core::ItemPtr w) { actions.OpenActionsMenu(w, ActionType::Selling); }, [](core::ItemPtr) {}, "",
+       &actions.BuyButton},
+      {"naming a weapon that is gone",
+       [&](core::ItemPtr w) {
+         actions.OpenActionsMenu(w, ActionType::Renaming);
+         actions.RenameInput.SetText("Lucky");
+       },
+       drop, nullptr, &actions.renameButton},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    local.items.clear();
+    marketplace.MarketItems.Clear();
+    local.dollars = 10;
+    notes.clear();
+    const auto weapon = Own(Worn(kMarlin, "0.20000000000000"));
+    Own(Make(kPaperCrane));
+    Own(Make(kNameTag));
+    c.open(weapon);
+    ASSERT_TRUE(actions.panel.visible);
+    c.meanwhile(weapon);
+    const core::ItemList before = local.items;
+    const auto stats = weapon->itemStats;
+
+    c.confirm->Click();
+    EXPECT_EQ(local.items, before);
+    EXPECT_EQ(weapon->itemStats, stats);
+    EXPECT_FLOAT_EQ(local.dollars, 10);
+    EXPECT_TRUE(marketplace.MarketItems.Empty());
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(actions.panel.visible, c.reminder != nullptr);
+    if (c.reminder) {
+      EXPECT_EQ(actions.ReminderText.text, c.reminder);
+    }
+    actions.CloseMenu();
+  }
+}
+
+TEST_F(ItemActionsTest, NameTagTextIsUsedAsTypedUpToSixtyFourCharacters) {
+  struct Case {
+    std::string typed;
+    bool named;
+  };
+  std::string accents;
+  for (int i = 0; i < 64; ++i) accents += "\xC3\xA9";  // 64 characters, 128 bytes
+  const std::vector<Case> cases{
+      {"The Quick Brown Fox Jumps", true},  // past the old cut at 20
+      {std::string(64, 'x'), true},
+      {accents, true},
+      {std::string(65, 'x'), false},
+      {accents + "e", false},
+      {"", true},  // an empty text is a name too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    local.items.clear();
+    const auto weapon = Own(Worn(kMarlin, "0.20000000000000"));
+    Own(Make(kNameTag));
+    actions.OpenActionsMenu(weapon, ActionType::Renaming);
+    actions.RenameInput.SetText(c.typed);
+    EXPECT_EQ(actions.RenameInput.Value(), c.typed) << "typing is not cut";
+    actions.renameButton.Click();
+    EXPECT_EQ(weapon->HasStat(StatOptions::Nametag), c.named);
+    EXPECT_EQ(CountOwned(kNameTag), c.named ? 0u : 1u);
+    EXPECT_EQ(actions.panel.visible, !c.named);
+    if (c.named) {
+      EXPECT_EQ(weapon->StatText(StatOptions::Nametag), c.typed);
+    } else {
+      EXPECT_EQ(actions.ReminderText.text, inventory::ItemActionsBehaviour::kNameTooLong);
+      EXPECT_EQ(actions.RenameInput.Value(), c.typed) << "the text stays to be shortened";
+    }
+    actions.CloseMenu();
+  }
+}
+
+}  // namespace
+}  // namespace loop

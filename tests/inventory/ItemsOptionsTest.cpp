@@ -215,3 +215,55 @@ TEST_F(ItemsOptionsTest, ButtonsHandTheItemToTheRightScreen) {
 
 }  // namespace
 }  // namespace loop
+
+namespace loop {
+namespace {
+
+// The menu stays up while its item leaves (sold, staked, opened elsewhere): no button acts on it.
+TEST_F(ItemsOptionsTest, NoButtonActsOnAnItemThatLeftTheInventory) {
+  struct Case {
+    const char* name;
+    int32_t id;
+    size_t button;
+  };
+  const Case cases[] = {
+      {"equip", kKestrel, Options::kEquipCT},       {"sell", kKestrel, Options::kSell},
+      {"apply a sticker", kKestrel, Options::kApplySticker}, {"name", kKestrel, Options::kAddNameTag},
+      {"open", kHarborCase, Options::kOpenContainer}, {"trade up", kKestrel, Options::kTradeUp},
+      {"activate", kAccessPass, Options::kActivatePass}, {"convert", kCoin, Options::kConvert},
+  };
+  int tradeUps = 0, activations = 0;
+  options.TradeUpPanel = [&](const core::ItemPtr&) { ++tradeUps; };
+  options.operations = [&](const core::ItemPtr&) { ++activations; };
+  options.checkCollection = [](int32_t) { return true; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    local.items.clear();
+    const auto item = Own(c.id == kCoin ? Make(kCoin, {{StatOptions::OperationCoin, "Gold:1:05 March 2026"}})
+                                        : Worn(c.id, "0.20000000000000"));
+    Own(Make(kPaperCrane));
+    Own(Make(kNameTag));
+    Own(Make(kHarborKey));
+    options.Open(item, {});
+    std::erase(local.items, item);
+    const auto stats = item->itemStats;
+    options.Buttons[c.button].Click();
+    EXPECT_FALSE(options.menu.visible);
+    EXPECT_FALSE(actions.panel.visible);
+    EXPECT_FALSE(opening.Shown());
+    EXPECT_EQ(item->itemStats, stats);
+    EXPECT_EQ(local.items.size(), 3u);
+  }
+  EXPECT_EQ(tradeUps, 0);
+  EXPECT_EQ(activations, 0);
+
+  // The same buttons still work on an item in hand.
+  local.items.clear();
+  const auto kept = Own(Worn(kKestrel, "0.20000000000000"));
+  options.Open(kept, {});
+  options.Buttons[Options::kEquipCT].Click();
+  EXPECT_EQ(Equipped(kept), "CT");
+}
+
+}  // namespace
+}  // namespace loop

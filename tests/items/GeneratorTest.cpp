@@ -350,6 +350,34 @@ TEST_F(GeneratorTest, ValueGeneratorsGiveWhatThePlainRulesGive) {
   }
 }
 
+// Equal prices keep their catalog order: with every wearless item of the economy at one price, the
+// ten a range pick chooses from start with those, in catalog order, and the seeded pick lands on
+// the same one as in the plain rules.
+TEST_F(GeneratorTest, EqualPricesKeepCatalogOrderInEveryValuePick) {
+  size_t tied = 0;
+  for (auto& e : db.dbItems) {
+    if (!e.internalAccess || e.FindStat(DBStatOptions::PriceList)->statCapacity.find("Regular") == std::string::npos)
+      continue;
+    e.price = 1.25f;
+    ++tied;
+  }
+  ASSERT_GE(tied, 8u);
+  for (const uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    platform::Random fastRandom(seed);
+    items::ItemsManager fast(db, fastRandom);
+    PlainValueGenerators plain(db, seed);
+    for (const float sum : {1.25f, 1.3f, 2.5f, 4.0f, 12.5f}) {
+      const std::string what = "seed " + std::to_string(seed) + ", sum " + std::to_string(sum);
+      ExpectSameItems(fast.GenerateItemsRange(sum), plain.Range(sum), "range, " + what);
+      for (const bool random : {false, true}) {
+        const auto between = [&](float p) { return 1.0f <= p && p <= sum; };
+        ExpectSameItem(fast.GenerateItemByFixedPrice(1.0f, sum, random), plain.Pick(between, between, random),
+                       "fixed price, " + what);
+      }
+    }
+  }
+}
+
 TEST_F(GeneratorTest, ItemsRangeStaysWithinTheSum) {
   for (const float start : {0.06f, 0.05f, 0.31f, 2.0f, 25.0f, 250.0f, 2500.0f}) {
     const core::ItemList items = manager.GenerateItemsRange(start);

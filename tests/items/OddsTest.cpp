@@ -113,6 +113,56 @@ TEST_F(OddsTest, SouvenirPackageWithoutRareItemsDrawsFromItsBestBand) {
   EXPECT_EQ(counts[1] + counts[2], n);
 }
 
+// The souvenir draw starts at the limit of the best rarity present: 0.0026 with Classified at the
+// top, 0.0064 with Restricted. Replayed draw by draw: the rarity of each drop is the band of
+// r = Float(m, 1) drawn first from the same state, and no draw finds its band empty.
+TEST_F(OddsTest, SouvenirLowerEndFollowsTheBestRarity) {
+  struct Row {
+    const char* what;
+    std::vector<std::pair<int32_t, ItemRarity>> demoted;  // Dockside entries given a lower rarity
+    double lowest;
+    ItemRarity best;
+  };
+  const Row rows[] = {
+      {"Classified at the top", {{405, ItemRarity::Classified}}, 0.0026, ItemRarity::Classified},
+      {"Restricted at the top", {{404, ItemRarity::Restricted}, {405, ItemRarity::Restricted}}, 0.0064,
+       ItemRarity::Restricted},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    core::Database changed;
+    ASSERT_FALSE(core::LoadCatalog(platform::Resources(GAME_FIXTURES_DIR "/items"), changed));
+    for (auto& e : changed.dbItems)
+      for (const auto& [id, rarity] : row.demoted)
+        if (e.id == id) e.itemRarity = rarity;
+    platform::Random rnd(99);
+    items::ItemsManager packages(changed, rnd);
+    const size_t n = 40000;
+    size_t best = 0, empty = 0, mismatched = 0;
+    for (size_t i = 0; i < n; ++i) {
+      platform::Random replay = rnd;
+      const double r = std::max<double>(replay.Float(static_cast<float>(row.lowest), 1.0f), row.lowest);
+      ItemRarity expected = ItemRarity::Consumer;
+      for (const double limit : {0.15, 0.05, 0.01, 0.0064, 0.0026}) {
+        if (r >= limit) break;
+        expected = static_cast<ItemRarity>(static_cast<int>(expected) + 1);
+      }
+      const auto drop = packages.GenerateCaseDrop("Dockside Collection");
+      if (!drop) {
+        ++empty;
+        continue;
+      }
+      const ItemRarity got = changed.FindItem((*drop)->id)->itemRarity;
+      mismatched += got != expected;
+      best += got == row.best;
+    }
+    EXPECT_EQ(empty, 0u);
+    EXPECT_EQ(mismatched, 0u);
+    EXPECT_GT(best, 0u) << "the best band is reachable";
+  }
+}
+
 TEST_F(OddsTest, CapsuleBands) {
   const size_t n = 100000;
   const auto counts = CountBands(db, n, [&] { return manager.GenerateCaseDrop("Rookie Stickers"); });

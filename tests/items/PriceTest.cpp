@@ -96,6 +96,51 @@ TEST_F(PriceTest, WearValuesAreReadAsWrittenWithStatTrakTimesOneAndAHalf) {
   EXPECT_EQ(manager.GetItemPrice(*item), p - worn);
 }
 
+// 32-bit arithmetic in the written order: each row's value differs in the last bits from the one
+// the plausible other order gives (in the comment), so a regrouped formula fails its row.
+TEST_F(PriceTest, RoundingFollowsTheWrittenOrder) {
+  struct Row {
+    const char* what;
+    std::vector<ItemStats> stats;
+    float price;
+  };
+  const std::vector<Row> rows = {
+      // P - ((P * w) * 0.5) * 1.5, not P - P * (w * 0.75) = 7.89999962
+      {"StatTrak at 0.28", {Stat(StatOptions::StatTrak, "0"), {StatOptions::Wear, "0.28000000000000:3"}}, 7.9000001f},
+      // not P - P * (w * 0.75) = 3.40000057
+      {"souvenir at 0.88", {Stat(StatOptions::Souvenir), {StatOptions::Wear, "0.88000000000000:3"}}, 3.39999962f},
+      // A + A * (f / 100) / 3, not A + A * f / 100 / 3 = 10.4400005
+      {"Fade 48", {kWear, Stat(StatOptions::Fade, "48")}, 10.4399996f},
+      // price + (A + A * t / 3), not (price + A) + A * t / 3 = 22.166666
+      {"one web at 0.10", {{StatOptions::Wear, "0.10000000000000:3"}, Stat(StatOptions::Web, "1")}, 22.1666679f},
+  };
+  for (const Row& row : rows) EXPECT_EQ(manager.GetItemPrice(*Make(800, row.stats)), row.price) << row.what;
+}
+
+// The floor is 0.03: prices between 0.02 and 0.03 are raised to it, prices above it are kept.
+TEST_F(PriceTest, NoPriceEndsBelowThreeCents) {
+  struct Row {
+    int32_t id;
+    float catalogPrice;
+    std::vector<ItemStats> stats;
+    float price;
+  };
+  const std::vector<Row> rows = {
+      {803, 0.025f, {}, 0.03f},
+      {803, 0.0299f, {}, 0.03f},
+      {803, 0.03f, {}, 0.03f},
+      {803, 0.031f, {}, 0.031f},
+      {802, 0.05f, {{StatOptions::Wear, "0.90000000000000:3"}}, 0.03f},  // A = 0.0275
+      {802, 0.08f, {{StatOptions::Wear, "0.50000000000000:3"}}, 0.06f},
+  };
+  for (const Row& row : rows) {
+    for (auto& e : db.dbItems)
+      if (e.id == row.id) e.price = row.catalogPrice;
+    EXPECT_FLOAT_EQ(manager.GetItemPrice(*Make(row.id, row.stats)), row.price)
+        << row.id << " at " << row.catalogPrice;
+  }
+}
+
 TEST_F(PriceTest, ListPriceAddsInListOrderFromZero) {
   EXPECT_EQ(manager.GetItemListPrice({}), 0.0f);
   const core::ItemList list{Make(800, {kWear}), Make(101), Make(803)};

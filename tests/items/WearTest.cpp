@@ -69,8 +69,15 @@ TEST(WearTiers, RoundTripShortcutMatchesTheText) {
   for (const float w : values) {
     const auto read = items::ReadWear(items::WriteWear(w, 0));
     ASSERT_TRUE(read);
-    ASSERT_EQ(items::WearAfterRoundTrip(w), *read) << w;
+    ASSERT_EQ(items::WearAfterRoundTrip(w), static_cast<float>(*read)) << w;
   }
+}
+
+TEST(WearTiers, ADrawnFloatIsWrittenWithTheDecimalsOfItsExactValue) {
+  EXPECT_EQ(items::WriteWear(0.1f, 5), "0.10000000149012:5");
+  EXPECT_EQ(items::WriteWear(0.38f, 0), "0.37999999523163:0");
+  EXPECT_EQ(items::ConditionName(0.38f), "Field Tested");
+  EXPECT_EQ(items::ConditionName(0.38), "Well Worn");
 }
 
 TEST(WearTiers, ReadersTakeTheTextBeforeTheFirstColon) {
@@ -82,17 +89,25 @@ TEST(WearTiers, ReadersTakeTheTextBeforeTheFirstColon) {
 
 using ConditionTest = ItemsTest;
 
-TEST_F(ConditionTest, GivenWearIsWrittenWithFourteenDecimalsOfItsFloat) {
+// A given wear is the decimal as written, not the nearest 32-bit float: "0.38" stays 0.38 and is
+// Well Worn, where the float just below it would be Field Tested.
+TEST_F(ConditionTest, GivenWearIsTheDecimalAsWritten) {
   struct Row {
     const char* given;
     const char* wearText;  // before the angle
     const char* condition;
   };
   const Row rows[] = {
-      {"0.07", "0.07000000029802", "Minimal Wear"}, {"0.38", "0.37999999523163", "Field Tested"},
-      {"0.45", "0.44999998807907", "Well Worn"},    {"0.15", "0.15000000596046", "Field Tested"},
-      {"0.1", "0.10000000149012", "Minimal Wear"},  {"0.00000000000000", "0.00000000000000", "Factory New"},
-      {"1", "1.00000000000000", "Battle Scarred"},  {"0.26543210987654", "0.26543211936951", "Field Tested"},
+      {"0.07", "0.07000000000000", "Minimal Wear"},
+      {"0.06999999999999", "0.06999999999999", "Factory New"},
+      {"0.38", "0.38000000000000", "Well Worn"},
+      {"0.37999999999999", "0.37999999999999", "Field Tested"},
+      {"0.45", "0.45000000000000", "Battle Scarred"},
+      {"0.15", "0.15000000000000", "Field Tested"},
+      {"0.1", "0.10000000000000", "Minimal Wear"},
+      {"0.00000000000000", "0.00000000000000", "Factory New"},
+      {"1", "1.00000000000000", "Battle Scarred"},
+      {"0.26543210987654", "0.26543210987654", "Field Tested"},
   };
   for (const Row& row : rows) {
     auto item = Make(800);

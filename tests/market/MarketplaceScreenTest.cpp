@@ -371,3 +371,31 @@ TEST_F(MarketplaceScreenTest, ShowingFillsThePlayerLineAndHidingDropsTheTiles) {
 
 }  // namespace
 }  // namespace loop
+
+namespace loop {
+namespace {
+
+// The player renames himself while his listings are on screen: cancelling still gives the lot
+// back for nothing, rather than buying it from the old name.
+TEST_F(MarketplaceScreenTest, CancellingAfterARenameReturnsTheLotForFree) {
+  const auto mine = List(Make(kPaperCrane), 3, "Me");
+  local.dollars = 5;
+  market.SetShown(true);
+  market.playerListingsButton.Click();
+  ASSERT_EQ(market.PlayerListingsContent.Count(), 1u);
+  ASSERT_EQ(market.PlayerListingsContent[0].BuyingButtonText.text, "Cancel ($3.00)");
+
+  for (size_t i = 0; i < players.playerList().size(); ++i)
+    if (players.playerList()[i].isPlayer) players.RenameEntry(i, "Quill");
+  players.ForceChangeNickname("Me", "Quill");
+  ASSERT_EQ(local.nickname, "Quill");
+
+  market.PlayerListingsContent[0].BuyingButton.Click();
+  EXPECT_TRUE(OwnsObject(mine));
+  EXPECT_FLOAT_EQ(local.dollars, 5);
+  EXPECT_TRUE(marketplace.MarketItems.Empty());
+  EXPECT_TRUE(notes.empty());
+}
+
+}  // namespace
+}  // namespace loop

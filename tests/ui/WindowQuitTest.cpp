@@ -131,8 +131,10 @@ TEST(WindowQuit, ClosingTheLoadingScreenQuitsAndSavesOnceEverythingIsRead) {
       first.playerData.dollars = 1234.5f;
       first.QuitSave();
     }
+    // The five save files and the manifest that commits them.
     const auto before = FilesIn(dir.path);
-    ASSERT_EQ(before.size(), 5u);
+    ASSERT_EQ(before.size(), 6u);
+    ASSERT_TRUE(before.contains("saveSet.manifest"));
 
     app::Window window;
     std::string error;
@@ -153,7 +155,8 @@ TEST(WindowQuit, ClosingTheLoadingScreenQuitsAndSavesOnceEverythingIsRead) {
       EXPECT_EQ(after, before) << "a file not read yet would be written from empty lists";
       continue;
     }
-    ASSERT_EQ(after.size(), 5u);
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_NE(after.at("saveSet.manifest"), before.at("saveSet.manifest"));
     core::Data profile;
     ASSERT_EQ(core::DecodeData(after.at("playerData.pd"), profile), std::nullopt);
     EXPECT_EQ(profile.dollars, 1234.5f);

@@ -1,6 +1,10 @@
 #include "Art.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -10,6 +14,9 @@
 #include <vector>
 
 #include "Paint.h"
+#include "Containers.h"
+#include "Emblems.h"
+#include "Models.h"
 #include "Shapes.h"
 
 namespace artgen {
@@ -76,12 +83,8 @@ struct Entry {
   std::map<std::string, std::string> stats;
 };
 
-int RarityIndex(const std::string& r) {
-  for (int i = 0; i < 6; ++i)
-    if (r == kRarities[i]) return i;
-  return 0;
-}
 
+// Counts what it writes; pictures are saved from several threads at once.
 class Book {
  public:
   Book(std::filesystem::path out) : out_(std::move(out)) {}
@@ -92,8 +95,20 @@ class Book {
 
  private:
   std::filesystem::path out_;
-  int count_ = 0;
+  std::atomic<int> count_ = 0;
 };
+
+// Runs the jobs on a few threads; each job draws and saves its own pictures.
+void RunJobs(std::vector<std::function<void()>>& jobs) {
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::atomic<size_t> next = 0;
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      for (size_t i = next++; i < jobs.size(); i = next++) jobs[i]();
+    });
+  for (auto& th : pool) th.join();
+}
 
 // A rounded strip in one colour, fading from left to right (tabs, result plates).
 void FadingStrip(cairo_t* cr, double w, double h, Rgb c, double fromAlpha, double toAlpha, double radius) {
@@ -117,6 +132,42 @@ void Background(cairo_t* cr, double w, double h, Rgb c, double radius) {
   cairo_pattern_destroy(g);
 }
 
+// The glow of the higher rarities behind a tile's picture: a halo of the rarity's colour, and
+// from Classified on, faint rays.
+void RarityGlow(cairo_t* cr, double w, double h, Rgb c, int rarity, double radius) {
+  const double strength = rarity >= 5 ? 0.6 : rarity == 4 ? 0.42 : rarity == 3 ? 0.26 : 0;
+  if (strength <= 0) return;
+  cairo_save(cr);
+  RoundedRect(cr, 0, 0, w, h, radius);
+  cairo_clip(cr);
+  const double cx = w / 2, cy = h * 0.42, r = std::max(w, h) * 0.55;
+  if (rarity >= 4) {
+    cairo_pattern_t* fade = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, strength * 0.5);
+    cairo_pattern_add_color_stop_rgba(fade, 1, c.r, c.g, c.b, 0);
+    const int rays = 16;
+    for (int k = 0; k < rays; ++k) {
+      const double a = k * 2 * M_PI / rays, d = M_PI / rays * 0.4;
+      cairo_move_to(cr, cx, cy);
+      cairo_line_to(cr, cx + std::cos(a - d) * r, cy + std::sin(a - d) * r);
+      cairo_line_to(cr, cx + std::cos(a + d) * r, cy + std::sin(a + d) * r);
+      cairo_close_path(cr);
+    }
+    cairo_set_source(cr, fade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fade);
+  }
+  cairo_pattern_t* halo = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r * 0.75);
+  const Rgb hot = Lighter(c, 0.35);
+  cairo_pattern_add_color_stop_rgba(halo, 0, hot.r, hot.g, hot.b, strength);
+  cairo_pattern_add_color_stop_rgba(halo, 0.5, c.r, c.g, c.b, strength * 0.45);
+  cairo_pattern_add_color_stop_rgba(halo, 1, c.r, c.g, c.b, 0);
+  cairo_set_source(cr, halo);
+  cairo_paint(cr);
+  cairo_pattern_destroy(halo);
+  cairo_restore(cr);
+}
+
 void RarityPictures(Book& book) {
   for (int i = 0; i < 6; ++i) {
     const std::string r = kRarities[i];
@@ -124,6 +175,7 @@ void RarityPictures(Book& book) {
     {  // the tile background: dark glow with a rarity bar at the foot
       Picture p(256, 256);
       Background(p.cr(), 256, 256, c, 14);
+      RarityGlow(p.cr(), 256, 256, c, i, 14);
       SetColor(p.cr(), c);
       RoundedRect(p.cr(), 0, 240, 256, 16, 4);
       cairo_fill(p.cr());
@@ -143,6 +195,7 @@ void RarityPictures(Book& book) {
     {  // the small background of a staked item
       Picture p(128, 128);
       Background(p.cr(), 128, 128, c, 10);
+      RarityGlow(p.cr(), 128, 128, c, i, 10);
       SetColor(p.cr(), c);
       cairo_set_line_width(p.cr(), 4);
       RoundedRect(p.cr(), 2, 2, 124, 124, 10);
@@ -152,6 +205,7 @@ void RarityPictures(Book& book) {
     {  // the new-item card frame
       Picture p(320, 400);
       Background(p.cr(), 320, 400, c, 18);
+      RarityGlow(p.cr(), 320, 360, c, i, 18);
       SetColor(p.cr(), c);
       cairo_set_line_width(p.cr(), 6);
       RoundedRect(p.cr(), 3, 3, 314, 394, 18);
@@ -168,6 +222,7 @@ void RarityPictures(Book& book) {
     {  // the end-of-match drop card
       Picture p(256, 320);
       Background(p.cr(), 256, 320, c, 14);
+      RarityGlow(p.cr(), 256, 260, c, i, 14);
       cairo_pattern_t* g = cairo_pattern_create_linear(0, 200, 0, 320);
       cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
       cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.8);
@@ -502,181 +557,8 @@ void Ranks(Book& book, int privateLevels, int skillGroups) {
   book.Save(p, "MatchmakingRanks/", "unknown");
 }
 
-// Initials of a name for emblems: "The Foundry Collection" gives "F", "Kraken Rift" "KR".
-std::string Initials(std::string name) {
-  for (const char* drop : {"The ", " Collection", " Stickers"}) {
-    const auto at = name.find(drop);
-    if (at != std::string::npos) name.erase(at, std::string(drop).size());
-  }
-  std::string out;
-  bool start = true;
-  for (const char c : name) {
-    if (c == ' ') {
-      start = true;
-    } else if (start && out.size() < 2 && (std::isalnum(static_cast<unsigned char>(c)))) {
-      out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      start = false;
-    } else {
-      start = false;
-    }
-  }
-  return out.empty() ? "?" : out;
-}
-
-void Emblem(cairo_t* cr, const std::string& name, double size) {
-  const uint32_t h = Hash(name);
-  const Rgb c = Hsv(h % 360, 0.55, 0.75);
-  const double m = size / 2;
-  const int sides = 5 + static_cast<int>(h >> 9) % 4;
-  for (int k = 0; k < sides; ++k) {
-    const double a = -M_PI / 2 + k * 2 * M_PI / sides;
-    const double x = m + m * 0.92 * std::cos(a), y = m + m * 0.92 * std::sin(a);
-    if (k == 0) cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x, y);
-  }
-  cairo_close_path(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, size);
-  const Rgb hi = Lighter(c, 0.25), lo = Darker(c, 0.5);
-  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
-  SetColor(cr, {1, 1, 1}, 0.85);
-  cairo_set_line_width(cr, size / 30);
-  cairo_stroke(cr);
-  SetColor(cr, {1, 1, 1});
-  CenteredText(cr, Initials(name), m, m, size * 0.62, size * 0.36);
-}
-
-Silhouette ForWeaponType(const std::string& t) {
-  if (t == "Pistol") return Silhouette::Pistol;
-  if (t == "Shotgun") return Silhouette::Shotgun;
-  if (t == "Heavy") return Silhouette::Heavy;
-  if (t == "SMG") return Silhouette::SMG;
-  if (t == "SniperRifle") return Silhouette::SniperRifle;
-  return Silhouette::Rifle;
-}
 
 constexpr int kItemW = 360, kItemH = 260;
-
-void Crate(cairo_t* cr, Rgb c, bool souvenir, double w, double h) {
-  const double x = w * 0.14, y = h * 0.2, bw = w * 0.72, bh = h * 0.6;
-  SetColor(cr, {0, 0, 0}, 0.35);
-  RoundedRect(cr, x + 4, y + 6, bw, bh, 12);
-  cairo_fill(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + bh);
-  const Rgb hi = Lighter(c, 0.2), lo = Darker(c, 0.45);
-  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
-  RoundedRect(cr, x, y, bw, bh, 12);
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
-  SetColor(cr, Darker(c, 0.7));
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-  // lid seam, latches and a handle
-  SetColor(cr, Darker(c, 0.6));
-  cairo_rectangle(cr, x, y + bh * 0.35, bw, 5);
-  cairo_fill(cr);
-  SetColor(cr, souvenir ? kGold : FromBytes(200, 205, 215));
-  for (const double fx : {0.2, 0.8}) {
-    RoundedRect(cr, x + bw * fx - 9, y + bh * 0.3, 18, 18, 3);
-    cairo_fill(cr);
-  }
-  cairo_set_line_width(cr, 6);
-  cairo_move_to(cr, x + bw * 0.38, y);
-  cairo_curve_to(cr, x + bw * 0.38, y - 22, x + bw * 0.62, y - 22, x + bw * 0.62, y);
-  cairo_stroke(cr);
-  if (souvenir) {
-    SetColor(cr, kGold, 0.9);
-    cairo_rectangle(cr, x + bw * 0.46, y, bw * 0.08, bh);
-    cairo_fill(cr);
-  }
-}
-
-void Capsule(cairo_t* cr, Rgb c, double w, double h) {
-  cairo_save(cr);
-  cairo_translate(cr, w / 2, h / 2);
-  cairo_rotate(cr, -0.35);
-  RoundedRect(cr, -w * 0.34, -h * 0.2, w * 0.68, h * 0.4, h * 0.2);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, -h * 0.2, 0, h * 0.2);
-  const Rgb hi = Lighter(c, 0.4), lo = Darker(c, 0.4);
-  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
-  SetColor(cr, Darker(c, 0.7));
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-  SetColor(cr, {1, 1, 1}, 0.8);
-  cairo_rectangle(cr, -3, -h * 0.2, 6, h * 0.4);
-  cairo_fill(cr);
-  cairo_restore(cr);
-}
-
-void KeyShape(cairo_t* cr, Rgb c, double w, double h) {
-  cairo_save(cr);
-  cairo_translate(cr, w / 2, h / 2);
-  cairo_rotate(cr, -0.5);
-  SetColor(cr, c);
-  cairo_arc(cr, -w * 0.22, 0, h * 0.18, 0, 2 * M_PI);
-  cairo_fill(cr);
-  cairo_rectangle(cr, -w * 0.12, -h * 0.05, w * 0.42, h * 0.1);
-  cairo_fill(cr);
-  for (const double fx : {0.18, 0.26}) {
-    cairo_rectangle(cr, w * fx, h * 0.05, w * 0.05, h * 0.1);
-    cairo_fill(cr);
-  }
-  SetColor(cr, Darker(c, 0.8));
-  cairo_arc(cr, -w * 0.22, 0, h * 0.07, 0, 2 * M_PI);
-  cairo_fill(cr);
-  cairo_restore(cr);
-}
-
-void StickerShape(cairo_t* cr, const Entry& e, double w, double h) {
-  const uint32_t hsh = Hash(e.name);
-  const std::string label = e.name.substr(0, e.name.find(" |"));
-  const Rgb c = Hsv(Hash(label) % 360, 0.6, 0.85);
-  const double s = std::min(w, h) * 0.78, x = (w - s) / 2, y = (h - s) / 2;
-  SetColor(cr, {1, 1, 1});
-  RoundedRect(cr, x - 6, y - 6, s + 12, s + 12, s * 0.22);
-  cairo_fill(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(x, y, x + s, y + s);
-  const bool holo = RarityIndex(e.rarity) >= 3;
-  if (holo) {
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.6, 0.9, 1);
-    cairo_pattern_add_color_stop_rgb(g, 0.5, 1, 0.6, 0.9);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.7, 1, 0.6);
-  } else {
-    const Rgb lo = Darker(c, 0.4);
-    cairo_pattern_add_color_stop_rgb(g, 0, c.r, c.g, c.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
-  }
-  RoundedRect(cr, x, y, s, s, s * 0.2);
-  cairo_set_source(cr, g);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
-  SetColor(cr, holo ? Darker(c, 0.5) : Rgb{1, 1, 1});
-  if (e.name.find(" | ") != std::string::npos) {
-    CenteredText(cr, Initials(label), w / 2, h / 2, s * 0.8, s * 0.42);
-  } else {
-    // Doodles: a simple mark by name.
-    cairo_set_line_width(cr, s * 0.06);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    const int marks = 3 + static_cast<int>(hsh % 4);
-    for (int k = 0; k < marks; ++k) {
-      const double a = k * 2 * M_PI / marks + (hsh >> 8) % 10 * 0.1;
-      cairo_move_to(cr, w / 2, h / 2);
-      cairo_line_to(cr, w / 2 + std::cos(a) * s * 0.32, h / 2 + std::sin(a) * s * 0.32);
-    }
-    cairo_stroke(cr);
-    cairo_arc(cr, w / 2, h / 2, s * 0.12, 0, 2 * M_PI);
-    cairo_fill(cr);
-  }
-}
 
 void Coin(cairo_t* cr, Rgb c, const std::string& label, double w, double h, bool ribbon) {
   const double r = std::min(w, h) * 0.36, cx = w / 2, cy = h / 2 + (ribbon ? h * 0.06 : 0);
@@ -788,12 +670,12 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
   for (const auto& m : maps) emblems.insert("The " + m);
   for (const auto& name : emblems) {
     Picture p(160, 160);
-    Emblem(p.cr(), name, 160);
+    CollectionBadge(p.cr(), name, 160);
     book.Save(p, "Collections/", name);
   }
   for (const auto& t : teams) {
     Picture p(160, 160);
-    Emblem(p.cr(), t, 160);
+    TeamLogo(p.cr(), t, 160);
     book.Save(p, "Teams/", t);
   }
   for (const auto& m : maps) {
@@ -816,12 +698,11 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
   }
 
   // Weapons: a plain picture and a white HUD outline per weapon, and the defaults of empty slots.
-  auto weaponVariant = [](const std::string& name) { return Hash(name) >> 4; };
   for (const auto& name : weaponNames) {
-    const Silhouette kind = ForWeaponType(weaponType[name]);
+    const Model model = GunModel(name, weaponType[name]);
     {
       Picture p(kItemW, kItemH);
-      DrawObject(p.cr(), kind, weaponVariant(name), FinishFor("Vanilla"), 10, 20, kItemW - 20, kItemH - 40, 1);
+      DrawModel(p.cr(), model, FinishFor("Vanilla"), 10, 20, kItemW - 20, kItemH - 40, 1);
       book.Save(p, "WeaponsImages/", name);
     }
     {
@@ -829,15 +710,14 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
       const double scale = std::min(220 / 100.0, 80 / 50.0);
       cairo_translate(p.cr(), (240 - 100 * scale) / 2, (90 - 50 * scale) / 2);
       cairo_scale(p.cr(), scale, scale);
-      SilhouettePath(p.cr(), kind, weaponVariant(name));
       SetColor(p.cr(), {1, 1, 1});
-      cairo_fill(p.cr());
+      FillModel(p.cr(), model);
       book.Save(p, "WeaponsHUD/", name);
     }
   }
   {
     Picture p(kItemW, kItemH);
-    DrawObject(p.cr(), Silhouette::Knife, 0, FinishFor("Vanilla"), 10, 20, kItemW - 20, kItemH - 40, 1);
+    DrawModel(p.cr(), KnifeModel("Crescent Knife"), FinishFor("Vanilla"), 10, 20, kItemW - 20, kItemH - 40, 1);
     book.Save(p, "WeaponsImages/", "Knife");
     Picture g(kItemW, kItemH);
     DrawObject(g.cr(), Silhouette::Gloves, 0, FinishFor("Olive Drab"), 10, 20, kItemW - 20, kItemH - 40, 1);
@@ -852,64 +732,93 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
     book.Save(bomb, "WeaponsHUD/", "entityKill");
   }
 
-  // Knife types by name, so each type keeps one blade shape.
-  std::map<std::string, uint32_t> knifeShape;
+  // Glove types by name, so each keeps one cut.
+  auto gloveCut = [](const std::string& name) -> uint32_t {
+    if (name == "Grip Gloves") return 0;      // sports glove with a strap
+    if (name == "Trooper Gloves") return 1;   // gauntlet with knuckle pads
+    if (name == "Rally Gloves") return 2;     // short driving glove
+    if (name.find("Wrap") != std::string::npos) return 3;
+    return Hash(name) % 3;
+  };
+  // The first knife or glove of each pool, whose shape the pool's hidden picture shows.
+  std::map<std::string, std::string> poolShape;
   for (const auto& e : entries)
-    if (e.type == "Knife" && !knifeShape.contains(e.name)) knifeShape[e.name] = static_cast<uint32_t>(knifeShape.size());
-  // Glove types by name, so each keeps one cut; wraps are always the fingerless cut.
-  std::map<std::string, uint32_t> gloveCut;
-  for (const auto& e : entries) {
-    if (e.type != "Gloves" || gloveCut.contains(e.name)) continue;
-    const bool wraps = e.name.find("Wrap") != std::string::npos;
-    uint32_t cut = static_cast<uint32_t>(gloveCut.size()) % 3;  // strap, gauntlet, driving
-    gloveCut[e.name] = wraps ? 3 : cut;
-  }
-  std::map<std::string, Rgb> collectionColor;
-  for (const auto& name : emblems) collectionColor[name] = Hsv(Hash(name) % 360, 0.55, 0.75);
+    if ((e.type == "Knife" || e.type == "Gloves") && e.stats.contains("Collection"))
+      poolShape.emplace(e.stats.at("Collection"), e.name);
   std::map<std::string, std::string> keyCollection;  // key name -> collection of its case
   for (const auto& e : entries)
     if (auto it = e.stats.find("KeyNeeded"); it != e.stats.end()) keyCollection[it->second] = e.stats.contains("Collection") ? e.stats.at("Collection") : "";
 
+  auto typeOf = [&](const std::string& name) {
+    const auto it = weaponType.find(name);
+    return it == weaponType.end() ? std::string("Rifle") : it->second;
+  };
+  // Read-only from here on: the item pictures are drawn on several threads.
   auto itemPicture = [&](const Entry& e, const std::string& phase) {
     auto picture = std::make_unique<Picture>(kItemW, kItemH);
     cairo_t* cr = picture->cr();
     const uint32_t seed = Hash(std::to_string(e.id));
     if (e.type == "Weapon") {
-      DrawObject(cr, ForWeaponType(weaponType[e.name]), weaponVariant(e.name), FinishFor(e.skin, phase), 10, 20,
-                 kItemW - 20, kItemH - 40, seed);
+      DrawModel(cr, GunModel(e.name, typeOf(e.name)), FinishFor(e.skin, phase), 10, 20, kItemW - 20, kItemH - 40,
+                seed);
     } else if (e.type == "Knife") {
-      DrawObject(cr, Silhouette::Knife, knifeShape[e.name], FinishFor(e.skin, phase), 10, 30, kItemW - 20, kItemH - 60,
-                 seed);
+      DrawModel(cr, KnifeModel(e.name), FinishFor(e.skin, phase), 10, 20, kItemW - 20, kItemH - 40, seed);
     } else if (e.type == "Gloves") {
-      DrawObject(cr, Silhouette::Gloves, gloveCut[e.name], FinishFor(e.skin, phase), 10, 10, kItemW - 20, kItemH - 20,
+      DrawObject(cr, Silhouette::Gloves, gloveCut(e.name), FinishFor(e.skin, phase), 10, 10, kItemW - 20, kItemH - 20,
                  seed);
     } else if (e.type == "Container") {
       const std::string& col = e.stats.contains("Collection") ? e.stats.at("Collection") : e.name;
-      const Rgb c = collectionColor.contains(col) ? collectionColor[col] : Hsv(Hash(col) % 360, 0.5, 0.7);
       if (e.name.find("Capsule") != std::string::npos) {
-        Capsule(cr, c, kItemW, kItemH);
+        StickerCapsule(cr, col, kItemW, kItemH);
+      } else if (e.name.find("Souvenir") != std::string::npos) {
+        SouvenirPackage(cr, col, col == "All Souvenirs", kItemW, kItemH);
       } else {
-        Crate(cr, c, e.name.find("Souvenir") != std::string::npos, kItemW, kItemH);
+        WeaponCase(cr, col, kItemW, kItemH);
       }
     } else if (e.type == "Key") {
-      const std::string col = keyCollection[e.name];
-      KeyShape(cr, collectionColor.contains(col) ? Lighter(collectionColor[col], 0.2) : FromBytes(200, 200, 210),
-               kItemW, kItemH);
+      const auto k = keyCollection.find(e.name);
+      const std::string col = k == keyCollection.end() ? "" : k->second;
+      CaseKey(cr, col, kItemW, kItemH);
     } else if (e.type == "Sticker") {
-      StickerShape(cr, e, kItemW, kItemH);
+      Sticker(cr, e.name, e.skin, kItemW, kItemH);
     } else if (e.type == "Medal") {
       const bool service = e.name.find("Service") != std::string::npos;
       if (service) {
         Coin(cr, FromBytes(90, 150, 220), phase.empty() ? "★" : phase, kItemW, kItemH, true);
       } else {
-        Coin(cr, CoinColor(phase.empty() ? "Bronze" : phase), Initials(coinOperation[e.id]), kItemW, kItemH, false);
+        // The operation's emblem struck into the coin.
+        const std::string op = coinOperation.contains(e.id) ? coinOperation.at(e.id) : e.name;
+        Coin(cr, CoinColor(phase.empty() ? "Bronze" : phase), "", kItemW, kItemH, false);
+        Mark m = MarkFor("The " + op);
+        const Rgb metal = CoinColor(phase.empty() ? "Bronze" : phase);
+        m.main = Lighter(metal, 0.25), m.second = Darker(metal, 0.35);
+        DrawMark(cr, m, kItemW / 2.0, kItemH / 2.0, std::min(kItemW, kItemH) * 0.42);
       }
     } else if (e.name.find("Access Pass") != std::string::npos) {
-      RoundedRect(cr, 40, 60, kItemW - 80, kItemH - 120, 14);
-      SetColor(cr, FromBytes(220, 170, 50));
+      // A ticket: gold card, the operation's emblem, a torn stub with its perforation.
+      const Mark m = MarkFor(e.name);
+      SetColor(cr, {0, 0, 0}, 0.3);
+      RoundedRect(cr, 44, 66, kItemW - 80, kItemH - 120, 14);
       cairo_fill(cr);
+      cairo_pattern_t* g = cairo_pattern_create_linear(0, 60, 0, kItemH - 60);
+      cairo_pattern_add_color_stop_rgb(g, 0, 0.98, 0.8, 0.35);
+      cairo_pattern_add_color_stop_rgb(g, 1, 0.7, 0.48, 0.12);
+      RoundedRect(cr, 40, 60, kItemW - 80, kItemH - 120, 14);
+      cairo_set_source(cr, g);
+      cairo_fill_preserve(cr);
+      cairo_pattern_destroy(g);
+      SetColor(cr, FromBytes(90, 60, 15));
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+      const double dash[] = {6, 6};
+      cairo_set_dash(cr, dash, 2, 0);
+      cairo_move_to(cr, kItemW - 110, 66);
+      cairo_line_to(cr, kItemW - 110, kItemH - 66);
+      cairo_stroke(cr);
+      cairo_set_dash(cr, nullptr, 0, 0);
+      DrawMark(cr, m, 150, kItemH / 2.0, 110);
       SetColor(cr, FromBytes(60, 40, 10));
-      CenteredText(cr, "PASS", kItemW / 2.0, kItemH / 2.0, kItemW - 140, 50);
+      CenteredText(cr, "PASS", kItemW - 75, kItemH / 2.0, 60, 22);
     } else {  // the name tag
       cairo_move_to(cr, 60, 80);
       cairo_line_to(cr, kItemW - 60, 80);
@@ -928,11 +837,13 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
   };
 
   std::set<std::string> pools;
-  for (const auto& e : entries) {
+  for (const auto& e : entries)
+    if ((e.type == "Knife" || e.type == "Gloves") && e.stats.contains("Collection")) pools.insert(e.stats.at("Collection"));
+  std::vector<std::function<void()>> jobs;
+  for (const auto& e : entries) jobs.push_back([&] {
     const auto picture = itemPicture(e, "");
     book.Save(*picture, "ItemSprites/", std::to_string(e.id));
     if (e.type == "Sticker") book.Save(*picture, "ItemSprites/", "Sticker" + std::to_string(e.id));
-    if ((e.type == "Knife" || e.type == "Gloves") && e.stats.contains("Collection")) pools.insert(e.stats.at("Collection"));
     // Pattern pictures named "{id}({phase})".
     if (e.skin == "Doppler") {
       for (const char* ph : {"Phase 1", "Phase 2", "Phase 3", "Phase 4", "Ruby", "Sapphire", "Black Pearl"})
@@ -944,7 +855,7 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
     }
     if (e.type == "Medal" && coinOperation.contains(e.id)) {
       for (const auto& [name, levels] : operations) {
-        if (name != coinOperation[e.id]) continue;
+        if (name != coinOperation.at(e.id)) continue;
         for (const auto& level : levels)
           book.Save(*itemPicture(e, level), "SkinPatterns/", std::to_string(e.id) + "(" + level + ")");
       }
@@ -954,15 +865,21 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
         book.Save(*itemPicture(e, std::to_string(level)), "SkinPatterns/",
                   std::to_string(e.id) + "(" + std::to_string(level) + ")");
     }
-  }
+  });
+  RunJobs(jobs);
   // The hidden pictures of the rare special pools, and the fallbacks the tiles name.
   pools.insert("Classic");
   pools.insert("GlovesClassic");
   for (const auto& pool : pools) {
     Picture p(kItemW, kItemH);
     const bool gloves = pool.find("Gloves") != std::string::npos;
-    DrawObject(p.cr(), gloves ? Silhouette::Gloves : Silhouette::Knife, Hash(pool), FinishFor("Vanilla"), 30, 30,
-               kItemW - 60, kItemH - 60, 7);
+    const std::string shape = poolShape.contains(pool) ? poolShape.at(pool) : "";
+    if (gloves) {
+      DrawObject(p.cr(), Silhouette::Gloves, gloveCut(shape), FinishFor("Vanilla"), 30, 30, kItemW - 60, kItemH - 60, 7);
+    } else {
+      DrawModel(p.cr(), KnifeModel(shape.empty() ? "Crescent Knife" : shape), FinishFor("Vanilla"), 30, 30,
+                kItemW - 60, kItemH - 60, 7);
+    }
     SetColor(p.cr(), kGold);
     CenteredText(p.cr(), "★", kItemW / 2.0, kItemH / 2.0, 120, 90);
     book.Save(p, "ItemSprites/", pool);
@@ -971,10 +888,10 @@ int DrawAll(const std::filesystem::path& assets, const std::filesystem::path& ou
     Picture p(kItemW, kItemH);
     cairo_save(p.cr());
     cairo_translate(p.cr(), -40, -20);
-    Crate(p.cr(), FromBytes(90, 140, 200), false, kItemW, kItemH);
+    WeaponCase(p.cr(), "The Tidewater", kItemW, kItemH);
     cairo_restore(p.cr());
     cairo_translate(p.cr(), 40, 20);
-    Crate(p.cr(), FromBytes(200, 110, 70), false, kItemW, kItemH);
+    WeaponCase(p.cr(), "The Emberfall", kItemW, kItemH);
     book.Save(p, "ItemSprites/", "0");
   }
   return book.Count();

@@ -16,109 +16,6 @@ void Poly(cairo_t* cr, const std::vector<P>& pts) {
   cairo_close_path(cr);
 }
 
-void Box(cairo_t* cr, double x0, double y0, double x1, double y1) { Poly(cr, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}); }
-
-void Pistol(cairo_t* cr, uint32_t v) {
-  const double len = 78 + (v % 3) * 6;
-  Poly(cr, {{14, 12}, {len, 12}, {len, 24}, {44, 24}, {40, 30}, {34, 30}, {30, 46}, {16, 46}, {20, 24}, {14, 24}});
-  Poly(cr, {{36, 24}, {46, 24}, {44, 33}, {36, 33}, {38, 30}});
-  if (v % 2) Box(cr, len, 15, len + 8, 21);  // a suppressor stub
-}
-
-void Rifle(cairo_t* cr, uint32_t v) {
-  const bool bullpup = v % 3 == 2;
-  Poly(cr, {{0, 16}, {20, 14}, {24, 14}, {24, 26}, {20, 26}, {2, 34}, {0, 34}});
-  Box(cr, 22, 12, 70, 25);
-  Box(cr, 68, 15, 98, 20);
-  Box(cr, 92, 13, 95, 15);
-  Poly(cr, {{30, 25}, {38, 25}, {36, 38}, {29, 38}});
-  if (bullpup) {
-    Poly(cr, {{24, 25}, {32, 25}, {33, 40}, {26, 41}});
-  } else {
-    Poly(cr, {{46, 25}, {54, 25}, {58, 42}, {51, 44}});
-  }
-  Box(cr, 38, 8, 56, 12);
-}
-
-void Smg(cairo_t* cr, uint32_t v) {
-  Poly(cr, {{6, 15}, {20, 14}, {20, 18}, {10, 19}, {8, 28}, {4, 28}});
-  Box(cr, 18, 12, 64, 24);
-  Box(cr, 62, 15, 80 + (v % 2) * 8, 20);
-  Poly(cr, {{26, 24}, {33, 24}, {31, 36}, {25, 36}});
-  Box(cr, 44, 24, 50, 44 - (v % 3) * 4);
-  Box(cr, 34, 9, 48, 12);
-}
-
-void Sniper(cairo_t* cr, uint32_t v) {
-  Poly(cr, {{0, 18}, {24, 16}, {26, 26}, {18, 28}, {2, 36}, {0, 36}});
-  Box(cr, 24, 15, 64, 25);
-  Box(cr, 62, 17.5, 100, 21);
-  Poly(cr, {{34, 25}, {40, 25}, {39, 36}, {33, 36}});
-  Box(cr, 46, 25, 52, 32 + (v % 2) * 4);
-  Box(cr, 32, 6, 60, 12);  // scope
-  Poly(cr, {{28, 5}, {33, 7}, {33, 11}, {28, 13}});
-  Poly(cr, {{59, 7}, {65, 4}, {65, 14}, {59, 11}});
-  Box(cr, 42, 12, 46, 15);
-}
-
-void Shotgun(cairo_t* cr, uint32_t v) {
-  const bool sawn = v % 3 == 1;
-  const double end = sawn ? 74 : 98;
-  Poly(cr, {{0, 18}, {22, 15}, {24, 25}, {18, 27}, {2, 36}, {0, 36}});
-  Box(cr, 22, 13, 50, 24);
-  Box(cr, 48, 14, end, 19);
-  Box(cr, 52, 20, end - 8, 24);  // magazine tube
-  Box(cr, 58, 20, 74, 27);       // pump
-  Poly(cr, {{28, 24}, {35, 24}, {33, 35}, {27, 35}});
-}
-
-void Heavy(cairo_t* cr, uint32_t v) {
-  Poly(cr, {{0, 15}, {18, 13}, {20, 28}, {2, 34}, {0, 34}});
-  Box(cr, 18, 10, 62, 27);
-  Box(cr, 60, 14, 96, 20);
-  Poly(cr, {{26, 27}, {33, 27}, {31, 38}, {25, 38}});
-  Box(cr, 38, 27, 56, 40 + (v % 2) * 3);  // box magazine
-  Box(cr, 30, 6, 50, 10);
-  Poly(cr, {{80, 20}, {82, 20}, {76, 34}, {74, 34}});  // bipod
-  Poly(cr, {{84, 20}, {86, 20}, {90, 34}, {88, 34}});
-}
-
-void Knife(cairo_t* cr, uint32_t v) {
-  // Handle, guard, then a blade of one of several cuts.
-  RoundedRect(cr, 4, 21, 32, 10, 4);
-  Box(cr, 35, 17, 39, 35);
-  switch (v % 7) {
-    case 0:  // crescent: a curved edge
-      cairo_move_to(cr, 39, 21);
-      cairo_curve_to(cr, 62, 16, 84, 10, 98, 8);
-      cairo_curve_to(cr, 88, 24, 66, 32, 39, 31);
-      cairo_close_path(cr);
-      break;
-    case 1:  // lancet: long and straight
-      Poly(cr, {{39, 22}, {90, 22}, {99, 26}, {90, 30}, {39, 30}});
-      break;
-    case 2:  // ridgeback: teeth along the spine
-      Poly(cr, {{39, 20}, {46, 17}, {50, 20}, {54, 17}, {58, 20}, {62, 17}, {66, 20}, {92, 20}, {98, 24},
-                {86, 32}, {39, 32}});
-      break;
-    case 3:  // harpoon: a hook under the point
-      Poly(cr, {{39, 21}, {94, 21}, {99, 25}, {88, 27}, {82, 31}, {78, 27}, {39, 31}});
-      break;
-    case 4:  // sickle: a strong sweep
-      cairo_move_to(cr, 39, 22);
-      cairo_curve_to(cr, 70, 22, 94, 6, 96, 2);
-      cairo_curve_to(cr, 98, 18, 74, 34, 39, 31);
-      cairo_close_path(cr);
-      break;
-    case 5:  // drift: a tanto point
-      Poly(cr, {{39, 21}, {86, 21}, {98, 27}, {92, 32}, {39, 32}});
-      break;
-    default:  // twin fangs: two short blades
-      Poly(cr, {{39, 19}, {74, 15}, {80, 19}, {39, 25}});
-      Poly(cr, {{39, 27}, {80, 33}, {74, 37}, {39, 33}});
-      break;
-  }
-}
 
 // Gloves come as a pair seen from the back, in four cuts (variant % 4): a sports glove with a
 // strap, a gauntlet with a long flared cuff and knuckle pads, a short driving glove with a snap,
@@ -274,43 +171,9 @@ void GloveDetails(cairo_t* cr, int cut, const Finish& f) {
 void SilhouettePath(cairo_t* cr, Silhouette kind, uint32_t variant) {
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   switch (kind) {
-    case Silhouette::Pistol:
-      return Pistol(cr, variant);
-    case Silhouette::Rifle:
-      return Rifle(cr, variant);
-    case Silhouette::SMG:
-      return Smg(cr, variant);
-    case Silhouette::SniperRifle:
-      return Sniper(cr, variant);
-    case Silhouette::Shotgun:
-      return Shotgun(cr, variant);
-    case Silhouette::Heavy:
-      return Heavy(cr, variant);
-    case Silhouette::Knife:
-      return Knife(cr, variant);
     case Silhouette::Gloves:
       return Gloves(cr, variant);
   }
-}
-
-Finish FinishFor(std::string_view skin, std::string_view phase) {
-  Finish f;
-  f.name = std::string(skin);
-  f.phase = std::string(phase);
-  const uint32_t h = Hash(skin);
-  if (skin.empty() || skin == "Vanilla") {
-    f.base = FromBytes(120, 126, 134);
-    f.accent = FromBytes(170, 176, 184);
-    f.dark = FromBytes(60, 64, 70);
-    f.motif = -1;
-    return f;
-  }
-  const double hue = h % 360;
-  f.base = Hsv(hue, 0.55 + (h >> 9) % 30 / 100.0, 0.55 + (h >> 13) % 30 / 100.0);
-  f.accent = Hsv(hue + 150 + (h >> 17) % 60, 0.7, 0.9);
-  f.dark = Hsv(hue + 20, 0.6, 0.22);
-  f.motif = static_cast<int>((h >> 21) % 6);
-  return f;
 }
 
 namespace {
@@ -418,113 +281,32 @@ void PaintFinish(cairo_t* cr, const Finish& f, double x, double y, double w, dou
     return;
   }
   if (f.name == "Crimson Web") {
-    SetColor(cr, FromBytes(150, 10, 20));
-    cairo_paint(cr);
-    SetColor(cr, FromBytes(15, 5, 5), 0.9);
-    cairo_set_line_width(cr, 0.8);
-    const double cx = x + w * 0.55, cy = y + h * 0.5;
-    for (int k = 0; k < 12; ++k) {
-      const double a = k * M_PI / 6;
-      cairo_move_to(cr, cx, cy);
-      cairo_line_to(cr, cx + std::cos(a) * w, cy + std::sin(a) * w);
-    }
-    cairo_stroke(cr);
-    for (int ring = 1; ring < 9; ++ring) {
-      const double rr = ring * w / 14;
+    // Red with black webs strung along the body, each from its own hub.
+    LinearStops(cr, x, y, x, y + h, {FromBytes(185, 20, 30), FromBytes(140, 8, 18), FromBytes(90, 4, 10)});
+    SetColor(cr, FromBytes(12, 4, 4), 0.92);
+    cairo_set_line_width(cr, 0.55);
+    for (const double hubX : {0.2, 0.55, 0.88}) {
+      const double cx = x + w * hubX, cy = y + h * (hubX == 0.55 ? 0.3 : 0.55), reach = h * 0.75;
       for (int k = 0; k < 12; ++k) {
-        const double a0 = k * M_PI / 6, a1 = (k + 1) * M_PI / 6;
-        cairo_move_to(cr, cx + std::cos(a0) * rr, cy + std::sin(a0) * rr);
-        cairo_curve_to(cr, cx + std::cos(a0 + 0.2) * rr * 0.85, cy + std::sin(a0 + 0.2) * rr * 0.85,
-                       cx + std::cos(a1 - 0.2) * rr * 0.85, cy + std::sin(a1 - 0.2) * rr * 0.85,
-                       cx + std::cos(a1) * rr, cy + std::sin(a1) * rr);
+        const double a = k * M_PI / 6 + hubX;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + std::cos(a) * reach, cy + std::sin(a) * reach);
       }
+      for (int ring = 1; ring < 7; ++ring) {
+        const double rr = ring * reach / 7;
+        for (int k = 0; k < 12; ++k) {
+          const double a0 = k * M_PI / 6 + hubX, a1 = (k + 1) * M_PI / 6 + hubX;
+          cairo_move_to(cr, cx + std::cos(a0) * rr, cy + std::sin(a0) * rr);
+          cairo_curve_to(cr, cx + std::cos(a0 + 0.2) * rr * 0.85, cy + std::sin(a0 + 0.2) * rr * 0.85,
+                         cx + std::cos(a1 - 0.2) * rr * 0.85, cy + std::sin(a1 - 0.2) * rr * 0.85,
+                         cx + std::cos(a1) * rr, cy + std::sin(a1) * rr);
+        }
+      }
+      cairo_stroke(cr);
     }
-    cairo_stroke(cr);
     return;
   }
-  Seeded r{seed ^ Hash(f.name)};
-  switch (f.motif) {
-    case -1:  // bare steel with a brushed sheen
-      LinearStops(cr, x, y, x, y + h, {f.accent, f.base, f.dark});
-      break;
-    case 0:  // stripes
-      SetColor(cr, f.base);
-      cairo_paint(cr);
-      SetColor(cr, f.accent, 0.85);
-      cairo_set_line_width(cr, 3);
-      for (double s = -h; s < w + h; s += 9) {
-        cairo_move_to(cr, x + s, y);
-        cairo_line_to(cr, x + s + h, y + h);
-      }
-      cairo_stroke(cr);
-      break;
-    case 1:  // camouflage blobs
-      SetColor(cr, f.base);
-      cairo_paint(cr);
-      for (int i = 0; i < 30; ++i) {
-        SetColor(cr, i % 3 == 0 ? f.dark : (i % 3 == 1 ? f.accent : Darker(f.base, 0.3)), 0.9);
-        cairo_save(cr);
-        cairo_translate(cr, x + r.Next() * w, y + r.Next() * h);
-        cairo_scale(cr, 1.8, 1);
-        cairo_arc(cr, 0, 0, 2 + r.Next() * 5, 0, 2 * M_PI);
-        cairo_restore(cr);
-        cairo_fill(cr);
-      }
-      break;
-    case 2: {  // hexagon mesh
-      SetColor(cr, f.dark);
-      cairo_paint(cr);
-      SetColor(cr, f.base);
-      cairo_set_line_width(cr, 1.2);
-      const double s = 5;
-      for (double yy = y - s; yy < y + h + s; yy += s * 1.5) {
-        const int row = static_cast<int>((yy - y) / (s * 1.5));
-        for (double xx = x - s + (row % 2) * s * 0.87; xx < x + w + s; xx += s * 1.74) {
-          for (int k = 0; k < 6; ++k) {
-            const double a = M_PI / 6 + k * M_PI / 3;
-            if (k == 0) cairo_move_to(cr, xx + std::cos(a) * s, yy + std::sin(a) * s);
-            cairo_line_to(cr, xx + std::cos(a + M_PI / 3) * s, yy + std::sin(a + M_PI / 3) * s);
-          }
-          cairo_close_path(cr);
-        }
-      }
-      cairo_stroke(cr);
-      break;
-    }
-    case 3:  // a two-tone sweep
-      LinearStops(cr, x, y, x + w, y + h, {f.dark, f.base, f.accent});
-      break;
-    case 4:  // circuit traces
-      SetColor(cr, f.dark);
-      cairo_paint(cr);
-      SetColor(cr, f.accent, 0.9);
-      cairo_set_line_width(cr, 1);
-      for (int i = 0; i < 24; ++i) {
-        double px = x + r.Next() * w, py = y + r.Next() * h;
-        cairo_move_to(cr, px, py);
-        for (int k = 0; k < 4; ++k) {
-          if (k % 2) {
-            py += (r.Next() - 0.5) * 14;
-          } else {
-            px += (r.Next() - 0.3) * 20;
-          }
-          cairo_line_to(cr, px, py);
-        }
-        cairo_stroke(cr);
-        cairo_arc(cr, px, py, 1.2, 0, 2 * M_PI);
-        cairo_fill(cr);
-      }
-      break;
-    default:  // splatter
-      SetColor(cr, f.base);
-      cairo_paint(cr);
-      for (int i = 0; i < 60; ++i) {
-        SetColor(cr, i % 2 ? f.accent : f.dark, 0.85);
-        cairo_arc(cr, x + r.Next() * w, y + r.Next() * h, 0.5 + r.Next() * 2.5, 0, 2 * M_PI);
-        cairo_fill(cr);
-      }
-      break;
-  }
+  PaintMotif(cr, f, x, y, w, h, seed);
 }
 
 void DrawObject(cairo_t* cr, Silhouette kind, uint32_t variant, const Finish& f, double x, double y, double w, double h,

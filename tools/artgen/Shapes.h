@@ -8,10 +8,10 @@
 
 namespace artgen {
 
-enum class Silhouette { Pistol, Shotgun, Heavy, SMG, Rifle, SniperRifle, Knife, Gloves };
+// Weapons and knives are models of parts (Models.h); gloves are drawn here, as one outline.
+enum class Silhouette { Gloves };
 
-// Adds the outline of an object to the current path, in a 100 by 50 box. `variant` picks among
-// a few shapes of the kind so weapons of one type differ.
+// Adds the outline of an object to the current path, in a 100 by 50 box. `variant` picks the cut.
 void SilhouettePath(cairo_t* cr, Silhouette kind, uint32_t variant);
 
 // How a finish is painted: colours and a motif, or one of the special finishes.
@@ -22,7 +22,11 @@ struct Finish {
   int motif = 0;
 };
 
+// A finish by its name: the first word picks the colours, the last the pattern.
 Finish FinishFor(std::string_view skin, std::string_view phase = {});
+
+// Paints an ordinary (not pattern-property) finish's motif over the box.
+void PaintMotif(cairo_t* cr, const Finish& f, double x, double y, double w, double h, uint32_t seed);
 
 // Fills the current clip with the finish over the box.
 void PaintFinish(cairo_t* cr, const Finish& f, double x, double y, double w, double h, uint32_t seed);

@@ -144,6 +144,11 @@ int MakeSounds(const std::filesystem::path& assets, const std::filesystem::path&
   add("XPScroll", make(0.05, [](Synth& s) { s.Tone(0, 0.04, 1500, 1700, 0.25, 60); }));
   add("skillgroupUp", make(1.3, fanfare({523, 659, 784, 1047})));
   add("skillgroupDown", make(1.3, fanfare({523, 466, 392, 330})));
+  // A rare item won: the fanfare rising an octave, with a shimmer on top.
+  add("rareReveal", make(1.8, [&](Synth& s) {
+    fanfare({523, 659, 784, 1047, 1319})(s);
+    s.Tone(0.55, 1.1, 2093, 2637, 0.12, 4);
+  }));
   add("coins", make(0.5, [](Synth& s) {
         for (int k = 0; k < 4; ++k) s.Tone(k * 0.07, 0.25, 2000.0 + k * 300, 2100.0 + k * 300, 0.25, 14);
       }));

@@ -58,7 +58,7 @@ public static class Samples {
     d.operation.completedMissions = 4;
     d.operation.activated = true;
     d.operation.missionsList.Add(new Mission {
-      missionType = MissionType.Kills, objective = new[] { 3, 10 }, description = "AK-47:Deathmatch",
+      missionType = MissionType.Kills, objective = new[] { 3, 10 }, description = "Karst AR:Deathmatch",
       reward = MakeItem(2001, StatOptions.Condition, "Well Worn", StatOptions.Wear, "0.41000000000000:90")
     });
     d.operation.missionsList.Add(new Mission {

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/Data.h"
+#include "platform/net/NetTransport.h"
+#include "platform/net/Payload.h"
+
+// What the two devices of a trade put into their datagrams: the discovery request and response,
+// the session messages and the records they carry, in their byte form. Decoders refuse anything
+// that is not exactly a well-formed record: short input, lengths past the end, unknown enumeration
+// values, null entries in item lists, trailing bytes.
+namespace trading {
+
+struct DiscoveryRequest {};
+
+struct DiscoveryResponse {
+  core::Data traderProfile;
+  std::string version;
+};
+
+// Message types of the session; their numbers are ours (the library frames them).
+enum class TradeMessage : platform::net::MessageType {
+  PrepareData = 1,
+  SelectedItemsUpdate = 2,
+  SendReadyState = 3,
+  CompletionItems = 4,
+  // Host to client, after the host has applied a completed trade: the client applies it too.
+  CompletionAccepted = 5,
+};
+
+// A decoded value, or why the bytes are not one.
+template <typename T>
+struct Decoded {
+  std::optional<T> value;
+  std::string error;
+  explicit operator bool() const { return value.has_value(); }
+};
+
+// --- records (with their presence byte)
+void WriteItem(platform::net::PayloadWriter& w, const core::Item* item);
+void WriteItemList(platform::net::PayloadWriter& w, const core::ItemList& items);
+void WriteData(platform::net::PayloadWriter& w, const core::Data* data);
+void WriteOperation(platform::net::PayloadWriter& w, const core::Operation* operation);
+
+// Each returns false once the reader failed. A null record reads as nothing (item: null pointer).
+bool ReadItem(platform::net::PayloadReader& r, core::ItemPtr& item);
+// Null lists read as empty; null items inside a list are refused.
+bool ReadItemList(platform::net::PayloadReader& r, core::ItemList& items);
+bool ReadData(platform::net::PayloadReader& r, std::optional<core::Data>& data);
+bool ReadOperation(platform::net::PayloadReader& r, std::optional<core::Operation>& operation);
+
+// --- whole payloads; encoders give nothing when a text is too long to send
+std::optional<std::vector<uint8_t>> EncodeDiscoveryRequest();
+std::optional<std::vector<uint8_t>> EncodeDiscoveryResponse(const DiscoveryResponse& response);
+std::optional<std::vector<uint8_t>> EncodeProfile(const core::Data& profile);  // PrepareData
+std::optional<std::vector<uint8_t>> EncodeItems(const core::ItemList& items);  // SelectedItemsUpdate, CompletionItems
+std::vector<uint8_t> EncodeReadyState(bool ready);                             // SendReadyState
+
+bool DecodeDiscoveryRequest(std::span<const uint8_t> bytes);
+Decoded<DiscoveryResponse> DecodeDiscoveryResponse(std::span<const uint8_t> bytes);
+// A PrepareData whose profile is null is refused: a session needs the other side's profile.
+Decoded<core::Data> DecodeProfile(std::span<const uint8_t> bytes);
+Decoded<core::ItemList> DecodeItems(std::span<const uint8_t> bytes);
+Decoded<bool> DecodeReadyState(std::span<const uint8_t> bytes);
+
+}  // namespace trading

@@ -1,0 +1,153 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/Data.h"
+#include "core/GameContext.h"
+#include "items/ItemsManager.h"
+#include "market/PlayersInstructor.h"
+#include "platform/net/NetTransport.h"
+#include "platform/ui/Widgets.h"
+#include "trading/TradeItemBehaviour.h"
+#include "trading/TradeSettings.h"
+#include "trading/TradesNetworkDiscovery.h"
+
+namespace trading {
+
+enum class OfferType : int32_t { Client = 0, Server = 1 };
+
+// How a session ended, for the player's log and the headless mode.
+struct TradeOutcome {
+  bool completed = false;
+  core::ItemList given;
+  core::ItemList received;
+  std::string reason;  // why it did not complete
+};
+
+// The trade session of either role. The host's copy of the ready flags decides completion. The
+// other device is not trusted: an exchange is applied only when every received item names a
+// tradeable catalog entry and the received list is exactly the offer this player saw when they
+// readied; otherwise the trade is cancelled on both sides. Messages that are garbage or come out of
+// order end the connection. Nothing leaves the inventory before the host has accepted the
+// exchange: the client gives its items only once the host says it applied its side.
+class TradesNetworkManager {
+ public:
+  TradesNetworkManager(core::GameContext& ctx, items::ItemsManager& items, market::PlayersInstructor& players,
+                       core::Data& localProfile, TradesNetworkDiscovery& discovery, const TradeSettings& settings);
+  TradesNetworkManager(const TradesNetworkManager&) = delete;
+  TradesNetworkManager& operator=(const TradesNetworkManager&) = delete;
+
+  // Delivers what arrived on the network, in arrival order; once a frame.
+  void Poll();
+
+  // Starts the trade server (the create-offer button goes through discovery); false when the port
+  // cannot be had.
+  bool StartServer();
+  // An offer tile's enter button: connects to that host on the session port.
+  void ConnectToOffer(const std::string& endpoint);
+  void ReadyButton();
+  void LoadPlayerInventory();
+  void LoadTraderInventory();
+  void CancelTradeOffer();
+  // Called whenever an offer switch of the own inventory changes.
+  void SelectItem();
+
+  bool InSession() const { return server_.Active() || client_.Active(); }
+  bool Connected() const { return offerType == OfferType::Server ? connClient.has_value() : client_.Connected(); }
+  bool OtherProfileArrived() const { return clientProfile.has_value(); }
+
+  OfferType offerType = OfferType::Client;
+  std::optional<core::Data> clientProfile;
+  std::optional<platform::net::ConnectionId> connClient;
+  std::array<bool, 2> readyStates{false, false};  // host, client
+  core::ItemList selectedItems;
+
+  platform::ui::Panel tradePanel;
+  platform::ui::Panel HostPanel;
+  platform::ui::ScrollList<TradeItemBehaviour> HostItemsContent;
+  platform::ui::Text HostNickname;
+  platform::ui::Text HostReminder;
+  platform::ui::Image HostAvatar;
+  platform::ui::Panel ClientPanel;
+  platform::ui::ScrollList<TradeItemBehaviour> ClientItemsContent;
+  platform::ui::Text ClientNickname;
+  platform::ui::Text ClientReminder;
+  platform::ui::Image ClientAvatar;
+  platform::ui::ScrollList<TradeItemBehaviour> inventoriesContent;
+  platform::ui::Button readyButton;
+  platform::ui::Button clientInvButton;
+  platform::ui::Button playerInvButton;
+  platform::ui::Button cancelButton;
+  platform::ui::Text GameVersionText;
+
+  // Writes the profile once a trade has changed it (the game wires its save).
+  std::function<void()> requestSave;
+  // Every session that ends, completed or not.
+  std::function<void(const TradeOutcome&)> onTradeEnded;
+  std::optional<TradeOutcome> lastOutcome;
+
+ private:
+  enum class Phase {
+    Choosing,
+    CompletionSent,      // host: its items went out, the client's are awaited
+    AwaitingAcceptance,  // client: its items went out, the host's word is awaited
+    Done,
+  };
+
+  void OnServerStarted();
+  void OnServerStopped();
+  void OnClientConnectedToServer(platform::net::ConnectionId id);
+  void OnClientDisconnectedFromServer(platform::net::ConnectionId id);
+  void OnClientStarted();
+  void OnClientStopped();
+  void OnConnected();
+  void OnDisconnected();
+  void RegisterServerHandlers();
+  void RegisterClientHandlers();
+
+  // Host handlers: false refuses the message and ends the connection.
+  bool HostPrepareData(platform::net::ConnectionId from, std::span<const uint8_t> bytes);
+  bool HostReadyState(platform::net::ConnectionId from, std::span<const uint8_t> bytes);
+  bool HostSelectedItems(platform::net::ConnectionId from, std::span<const uint8_t> bytes);
+  bool HostCompletionItems(platform::net::ConnectionId from, std::span<const uint8_t> bytes);
+  bool ClientPrepareData(std::span<const uint8_t> bytes);
+  bool ClientSelectedItems(std::span<const uint8_t> bytes);
+  bool ClientCompletionItems(std::span<const uint8_t> bytes);
+  bool ClientCompletionAccepted(std::span<const uint8_t> bytes);
+
+  void SetReadyStates(bool host, bool client);
+  void CompletionCheck();
+  // The session's end without an exchange: tells the player why (once).
+  bool Refuse(std::string reason);
+  // A handler's refusal: the reason the player is told once the connection ends.
+  bool Reject(std::string reason);
+  void Applied(const core::ItemList& given, const core::ItemList& received);
+  // Why these received items cannot be taken, or nothing.
+  std::optional<std::string> CheckReceived(const core::ItemList& received) const;
+  bool StillOwned(const core::ItemList& items) const;
+  void ShowOtherProfile(const core::Data& profile);
+  void FillHalf(platform::ui::ScrollList<TradeItemBehaviour>& half, const core::ItemList& items);
+  void ResetSession();
+  void Notify(const std::string& text);
+  void SendToOther(TradeMessage type, std::span<const uint8_t> payload);
+
+  core::GameContext& ctx_;
+  items::ItemsManager& items_;
+  market::PlayersInstructor& players_;
+  core::Data& local_;
+  TradesNetworkDiscovery& discovery_;
+  const TradeSettings& settings_;
+  platform::net::NetServer server_;
+  platform::net::NetClient client_;
+  Phase phase_ = Phase::Choosing;
+  core::ItemList othersOffer_;                   // the other side's offer as last received
+  std::optional<core::ItemList> seenWhenReady_;  // that offer when this player readied
+  core::ItemList pendingReceived_;               // client: the host's items, until the host accepts
+  std::string refusal_;                          // why the connection is being ended
+  bool stoppingServer_ = false;
+};
+
+}  // namespace trading
