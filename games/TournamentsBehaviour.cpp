@@ -215,6 +215,7 @@ void TournamentsBehaviour::Settle() {
   auto& match = state_.currentMatch;
   lastSettlement.clear();
   const auto& teams = match.teams;
+  lastScore = {teams[0].score, teams[1].score};
   const int winner = teams[0].score >= kWinningScore ? 0 : teams[1].score >= kWinningScore ? 1 : -1;
   for (const auto& bet : match.betsList) {
     SettledBet settled{bet.nickName, bet.bet, {}, winner < 0};

@@ -77,6 +77,7 @@ class TournamentsBehaviour {
   double remainingSeconds = 0;            // negative: seconds since a start that passed while closed
   size_t matchesSettled = 0;
   std::vector<SettledBet> lastSettlement;  // the bets of the last settled match
+  std::array<int32_t, 2> lastScore{0, 0};   // its final score
 
   std::array<platform::ui::Toggle, 2> checks;
   std::array<platform::ui::Image, 2> teamImages;
