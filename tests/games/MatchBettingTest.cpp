@@ -209,8 +209,12 @@ TEST_F(MatchBetting, AfterAnAbsenceTheMissedRoundsArePlayedAtOnce) {
         EXPECT_GE(played, c.fewest) << c.minutesAway << " " << seed;
         EXPECT_LE(played, c.most) << c.minutesAway << " " << seed;
       }
-      if (c.minutesAway == 31) EXPECT_EQ(restarted.matchesSettled, 0u);  // at most 12 rounds decide nothing
-      if (c.minutesAway == 40) EXPECT_GE(played, 16);
+      if (c.minutesAway == 31) {
+        EXPECT_EQ(restarted.matchesSettled, 0u);  // at most 12 rounds decide nothing
+      }
+      if (c.minutesAway == 40) {
+        EXPECT_GE(played, 16);
+      }
     }
   }
 }
