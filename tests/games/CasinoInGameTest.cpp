@@ -180,5 +180,135 @@ TEST_F(Casino, AnOldLotterySetIsDrawnWhenTheGameStartsAgain) {
   EXPECT_EQ(g->gameState.lotteryTime, g->ctx.Now());
 }
 
+// Every item of the world, with the number of places that hold it: the players, the market, the
+// crash bets in play, the jackpot, the lottery's prizes and the match's stakes.
+std::map<core::ItemPtr, int> World(game::Game& g) {
+  std::map<core::ItemPtr, int> where;
+  for (const auto& p : g.players.playerList())
+    for (const auto& i : g.players.ReturnPlayerItems(p.nickname)) ++where[i];
+  g.marketplace.MarketItems.ForEach([&](const core::ItemLot& lot) { ++where[lot.sellingItem]; });
+  for (const auto& bet : g.crash.crashBets)
+    if (bet.betStatus == games::BetStatus::InProcess)
+      for (const auto& i : bet.bet) ++where[i];
+  for (const auto& i : g.jackpot.jackpotBank) ++where[i];
+  for (const auto& l : g.gameState.lotteryList) ++where[l.lotteryItem];
+  for (const auto& bet : g.gameState.currentMatch.betsList)
+    for (const auto& i : bet.bet) ++where[i];
+  return where;
+}
+
+TEST_F(Casino, ItemCensusOverADayOfBotsInAllFourBettingGames) {
+  std::set<core::ItemPtr> generated, consumed;
+  auto& random = g->ctx.random;
+  auto note = [](const core::ItemList& list, std::set<core::ItemPtr>& into) { into.insert(list.begin(), list.end()); };
+  const auto start = World(*g);
+  auto& lottery = *g->lotteryGame;
+  auto& betting = *g->tournaments;
+
+  size_t crashBets = 0, jackpotBets = 0, matchBets = 0, ticketsBought = 0, nobodyWon = 0, prizesWon = 0;
+  auto stakeOf = [&](const std::string& nickname) {
+    core::ItemList stake;
+    const int n = random.Int(1, 6);
+    for (const auto& item : Items(nickname)) {
+      if (static_cast<int>(stake.size()) == n) break;
+      if (g->items.CheckItemInternalAccess(*item) && random.Value() < 0.5f) stake.push_back(item);
+    }
+    return stake;
+  };
+  const size_t bots = g->players.Bots().size();
+  size_t draws = lottery.drawsDone, settled = betting.matchesSettled;
+  for (int step = 0; step < 24 * 3600; ++step) {  // a day, a second at a time
+    const std::string& bot = Bot(static_cast<size_t>(random.Int(0, static_cast<int>(bots) - 1)));
+    const int game = random.Int(1, 4);
+    // Tickets as a bot buys them: one time in twenty, up to half of what remains, paid by the bot.
+    if (game == 4 && random.Value() < 0.05f) {
+      const auto& set = lottery.Set();
+      const int index = random.Int(0, static_cast<int>(set.size()) - 1);
+      const auto& l = set[static_cast<size_t>(index)];
+      const int amount = random.Int(0, games::LotteryBehaviour::Remaining(l) / 2);
+      const float cost = lottery.TicketPrice(l) * static_cast<float>(amount);
+      auto& dollars = g->players.ReturnProfile(bot).dollars;
+      if (amount > 0 && dollars >= cost) {
+        lottery.BuyTickets(index, amount, bot);
+        dollars -= cost;
+        ticketsBought += static_cast<size_t>(amount);
+      }
+    } else if (const auto stake = game == 4 ? core::ItemList{} : stakeOf(bot); !stake.empty()) {
+      if (game == 1) {
+        const size_t before = g->crash.crashBets.size();
+        g->crashGame->PlaceABet(stake, bot);
+        crashBets += g->crash.crashBets.size() - before;
+      } else if (game == 2) {
+        const size_t before = g->jackpot.jackpotPlayers.size();
+        g->jackpotGame->PlaceABet(stake, bot);
+        jackpotBets += g->jackpot.jackpotPlayers.size() != before;
+      } else {
+        const size_t before = g->gameState.currentMatch.betsList.size();
+        betting.PlaceABet(stake, bot, "");
+        matchBets += g->gameState.currentMatch.betsList.size() != before;
+      }
+    }
+    if (step % 601 == 0 && !Items("Me").empty()) {
+      betting.checks[static_cast<size_t>(step % 2)].SetIsOn(true);
+      betting.PlaceABet({Items("Me").front()}, "Me", "");
+    }
+    if (step % 7 == 0) g->crashGame->CashoutBet("");
+    g->Advance(1);
+    for (const auto& bet : g->crash.crashBets) {
+      if (bet.betStatus == games::BetStatus::InProcess) continue;
+      note(bet.bet, consumed);
+      if (bet.betStatus == games::BetStatus::Won && !bet.winnings.empty()) note(bet.winnings, generated);
+    }
+    for (const auto& l : lottery.Set())
+      if (!start.contains(l.lotteryItem)) generated.insert(l.lotteryItem);
+    if (lottery.drawsDone != draws) {
+      draws = lottery.drawsDone;
+      for (const auto& result : lottery.lotteryHistoryContent) {
+        const bool nobody = result->WinnerInfo.text == "Nobody won";
+        if (nobody) consumed.insert(result->betItem);
+        nobodyWon += nobody;
+        prizesWon += !nobody;
+      }
+    }
+    if (betting.matchesSettled != settled) {
+      settled = betting.matchesSettled;
+      for (const auto& bet : betting.lastSettlement) {
+        if (!bet.returned) note(bet.stake, consumed);
+        note(bet.winnings, generated);
+      }
+    }
+  }
+  g->QuitSave();
+  const auto end = World(*g);
+
+  EXPECT_GT(crashBets, 1000u);
+  EXPECT_GT(jackpotBets, 1000u);
+  EXPECT_GT(matchBets, 1000u);
+  EXPECT_GT(ticketsBought, 1000u);
+  EXPECT_EQ(lottery.drawsDone, 96u);
+  EXPECT_GT(betting.matchesSettled, 30u);
+  EXPECT_GT(nobodyWon, 10u);
+  EXPECT_GT(prizesWon, 10u);
+  for (const auto& [item, places] : end) ASSERT_EQ(places, 1) << "an item held twice";
+  size_t gone = 0;
+  for (const auto& [item, places] : start) {
+    if (end.contains(item)) continue;
+    ASSERT_TRUE(consumed.contains(item)) << "an item vanished";
+    ++gone;
+  }
+  size_t appeared = 0;
+  for (const auto& [item, places] : end) {
+    if (start.contains(item)) continue;
+    ASSERT_TRUE(generated.contains(item)) << "an item came from nowhere";
+    ++appeared;
+  }
+  size_t generatedThenConsumed = 0;
+  for (const auto& item : generated) generatedThenConsumed += consumed.contains(item) && !end.contains(item);
+  EXPECT_EQ(start.size() - gone + appeared, end.size());
+  EXPECT_EQ(appeared + generatedThenConsumed, generated.size());
+  RecordProperty("census", platform::Format("{0} at start, {1} consumed, {2} generated, {3} at the end", start.size(), gone,
+                                            appeared, end.size()));
+}
+
 }  // namespace
 }  // namespace gamestest
