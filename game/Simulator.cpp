@@ -52,6 +52,8 @@ SimulationReport Measure(const Game& g) {
   r.playerPurchases = players.purchasesByPlayer;
   r.playerSales = players.salesByPlayer;
   r.priceHistories = g.marketplace.priceHistoryList.List().size();
+  if (g.lotteryGame) r.lotteryDraws = g.lotteryGame->drawsDone;
+  if (g.tournaments) r.bettingMatches = g.tournaments->matchesSettled;
   return r;
 }
 
@@ -112,7 +114,9 @@ std::string SimulationReport::Text() const {
       << ")\n"
       << "  bots' market acts  " << marketActions << "\n"
       << "  money held         " << platform::Format("${0:0.00}", moneyInCirculation) << "\n"
-      << "  price histories    " << priceHistories << "\n";
+      << "  price histories    " << priceHistories << "\n"
+      << "  lottery draws      " << lotteryDraws << "\n"
+      << "  betting matches    " << bettingMatches << "\n";
   return out.str();
 }
 

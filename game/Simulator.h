@@ -22,6 +22,8 @@ struct SimulationReport {
   double moneyInCirculation = 0;
   size_t priceHistories = 0;
   size_t marketActions = 0;
+  size_t lotteryDraws = 0;      // lottery sets drawn
+  size_t bettingMatches = 0;    // betting matches settled
   double gameSeconds = 0;
   double wallSeconds = 0;
   std::optional<std::string> saveError;  // why the final save failed, if it did

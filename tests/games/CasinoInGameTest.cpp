@@ -6,6 +6,7 @@
 #include <set>
 
 #include "game/Game.h"
+#include "game/Simulator.h"
 #include "market/BotsBehaviour.h"
 
 namespace gamestest {
@@ -178,6 +179,15 @@ TEST_F(Casino, AnOldLotterySetIsDrawnWhenTheGameStartsAgain) {
     EXPECT_EQ(g->lotteryGame->lotteryHistoryContent[i].WinnerInfo.text, "Nobody won");
   }
   EXPECT_EQ(g->gameState.lotteryTime, g->ctx.Now());
+}
+
+TEST_F(Casino, TheHeadlessSimulatorRunsBothGames) {
+  const auto report = game::SimulateAndQuit(*g, 6 * 3600.0);
+  EXPECT_EQ(report.saveError, std::nullopt);
+  EXPECT_EQ(report.lotteryDraws, 24u);
+  EXPECT_GE(report.bettingMatches, 4u);  // at most 42.5 minutes a match
+  EXPECT_LE(report.bettingMatches, 12u);
+  EXPECT_NE(report.Text().find("  lottery draws      24\n"), std::string::npos);
 }
 
 // Every item of the world, with the number of places that hold it: the players, the market, the
