@@ -1,5 +1,6 @@
 #include "app/Screens.h"
 
+#include "app/Casino2Views.h"
 #include "app/LoadingSequence.h"
 #include "app/LoopViews.h"
 #include "app/TradeView.h"
@@ -25,7 +26,7 @@ void MakeDemoProfile(game::Game& game) {
 }
 
 const std::vector<ScreenShot>& ScreenShots() {
-  static const std::vector<ScreenShot> shots = WithTradeScreenShots(WithLoopScreenShots({
+  static const std::vector<ScreenShot> shots = WithCasino2ScreenShots(WithTradeScreenShots(WithLoopScreenShots({
       {"MainMenuBehaviour", "the main menu with a demo profile and the live market",
        [](FrontEnd& f) { MakeDemoProfile(f.game); }},
       {"NotificationsBehaviour", "three notification pop-ups sliding in over the main menu",
@@ -136,7 +137,7 @@ const std::vector<ScreenShot>& ScreenShots() {
          f.loadingProgress = (3 + 114 / 199.0f) / 4;
          f.loadingLabel = LoadingSequence::Line("Catching up on the market", market::PlayersInstructor::Progress{114, 199});
        }},
-  }));
+  })));
   return shots;
 }
 
