@@ -53,7 +53,12 @@ platform::Routine LotteryBehaviour::Timer() {
   for (;;) {
     co_await platform::Seconds{1};
     UpdateTimerText();
-    if (RemainingSeconds() <= 0) DrawLotteries();
+    if (RemainingSeconds() > 0) continue;
+    if (state_.lotteryList.empty()) {
+      GenerateSet();  // nothing was worth raffling last time
+    } else {
+      DrawLotteries();
+    }
   }
 }
 
@@ -73,7 +78,8 @@ void LotteryBehaviour::GenerateSet() {
     lottery.lotteryItem = *prize;
     state_.lotteryList.push_back(std::move(lottery));
   }
-  state_.lotteryTime = s_.ctx.Now();
+  // A catalog with nothing to raffle leaves the time as it was, and the next second tries again.
+  if (!state_.lotteryList.empty()) state_.lotteryTime = s_.ctx.Now();
   RefreshList();
 }
 
