@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/Casino2Views.h"
 #include "app/LoadingSequence.h"
 #include "app/CasinoViews.h"
 #include "app/LoopViews.h"
@@ -252,6 +253,7 @@ void FrontEnd::DrawCasino(ImVec2 min, ImVec2 max) {
   }
   const std::string current = casino.menus.Current();
   if (DrawCasinoGame(*this, current, {min.x, min.y + 56}, max)) return;
+  if (DrawCasino2Pane(*this, current, {min.x, min.y + 56}, max)) return;
   DrawPlaceholder({min.x, min.y + 56}, max, Title(current),
                   "Bets, rounds and their history appear here as the casino opens its tables.");
 }

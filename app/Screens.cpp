@@ -1,6 +1,7 @@
 #include "app/Screens.h"
 
 #include "app/CasinoViews.h"
+#include "app/Casino2Views.h"
 #include "app/LoadingSequence.h"
 #include "app/LoopViews.h"
 #include "app/TradeView.h"
@@ -36,6 +37,7 @@ static std::vector<ScreenShot> WithEveryScreenShot(std::vector<ScreenShot> shots
   shots = WithCasinoScreenShots(std::move(shots));
   shots = WithOperationScreenShots(std::move(shots));
   shots = WithStatsScreenShots(std::move(shots));
+  shots = WithCasino2ScreenShots(std::move(shots));
   return shots;
 }
 

@@ -87,6 +87,8 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      shop->Start();
                      crashGame->Start();
                      StartOperationScreens();
+                     lotteryGame->Start();
+                     tournaments->Start();
                      return std::nullopt;
                    }});
   return steps;
@@ -236,6 +238,8 @@ void Game::MakeItemGames() {
   upgraderGame = std::make_unique<games::UpgraderBehaviour>(services, views);
   crashGame = std::make_unique<games::CrashBehaviour>(services, crash);
   jackpotGame = std::make_unique<games::JackpotBehaviour>(services, jackpot);
+  lotteryGame = std::make_unique<games::LotteryBehaviour>(services, gameState);
+  tournaments = std::make_unique<games::TournamentsBehaviour>(services, gameState);
 
   auto progress = [this](core::MissionType type, const std::string& nickname, const std::string& description) {
     if (requestMissionProgress) requestMissionProgress(type, nickname, description);
@@ -249,6 +253,9 @@ void Game::MakeItemGames() {
   upgraderGame->openInteraction = open;
   crashGame->openInteraction = open;
   jackpotGame->openInteraction = open;
+  tournaments->openInteraction = open;
+  itemsInteraction->tournaments = [this](const core::ItemList& bet, const std::string& nickname,
+                                         const std::string& team) { tournaments->PlaceABet(bet, nickname, team); };
   itemsInteraction->crash = [this](const core::ItemList& bet, const std::string& nickname) {
     crashGame->PlaceABet(bet, nickname);
   };
@@ -274,6 +281,8 @@ void Game::SyncItemGames() {
   const bool casino = shell->mainMenu.menus.IsShown("CasinoPanel");
   const auto& games = shell->casinoMenu.menus;
   jackpotGame->JackpotPanel.visible = casino && games.IsShown("JackpotPanel");
+  lotteryGame->LotteryPanel.visible = casino && games.IsShown("LotteryPanel");
+  tournaments->MatchBettingPanel.visible = casino && games.IsShown("MatchBettingPanel");
   const bool upgrader = casino && games.IsShown("UpgraderPanel");
   if (upgrader && !upgraderShown_) upgraderGame->OnShown();
   upgraderGame->panel.visible = upgrader;

@@ -24,6 +24,8 @@
 #include "games/CrashData.h"
 #include "games/JackpotBehaviour.h"
 #include "games/JackpotData.h"
+#include "games/LotteryBehaviour.h"
+#include "games/TournamentsBehaviour.h"
 #include "games/TradeupContractBehaviour.h"
 #include "games/UpgraderBehaviour.h"
 #include "inventory/InventoryBehaviour.h"
@@ -159,6 +161,9 @@ class Game {
   std::unique_ptr<games::UpgraderBehaviour> upgraderGame;
   std::unique_ptr<games::CrashBehaviour> crashGame;
   std::unique_ptr<games::JackpotBehaviour> jackpotGame;
+  // The lottery and match betting keep what they hold in the game state, so every save has it.
+  std::unique_ptr<games::LotteryBehaviour> lotteryGame;
+  std::unique_ptr<games::TournamentsBehaviour> tournaments;
   // Where the games report mission progress: the operations screen's entry point.
   games::MissionProgressHook requestMissionProgress;
 

@@ -59,6 +59,8 @@ SimulationReport Measure(const Game& g) {
   }
   r.passesActive = g.playerData.operation.activated ? 1 : 0;
   for (const auto& bot : players.Bots()) r.passesActive += bot->botData.operation.activated ? 1 : 0;
+  if (g.lotteryGame) r.lotteryDraws = g.lotteryGame->drawsDone;
+  if (g.tournaments) r.bettingMatches = g.tournaments->matchesSettled;
   return r;
 }
 
@@ -122,7 +124,9 @@ std::string SimulationReport::Text() const {
       << "  price histories    " << priceHistories << "\n"
       << "  operation          " << (operation.empty() ? "none" : operation) << "\n"
       << "  missions completed " << missionsCompleted << "\n"
-      << "  passes bought      " << passesBought << " (" << passesActive << " players in the operation)\n";
+      << "  passes bought      " << passesBought << " (" << passesActive << " players in the operation)\n"
+      << "  lottery draws      " << lotteryDraws << "\n"
+      << "  betting matches    " << bettingMatches << "\n";
   return out.str();
 }
 

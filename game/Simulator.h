@@ -26,6 +26,8 @@ struct SimulationReport {
   size_t missionsCompleted = 0;  // by every player, through the operations' one entry point
   size_t passesBought = 0;
   size_t passesActive = 0;       // players whose operation is activated
+  size_t lotteryDraws = 0;      // lottery sets drawn
+  size_t bettingMatches = 0;    // betting matches settled
   double gameSeconds = 0;
   double wallSeconds = 0;
   std::optional<std::string> saveError;  // why the final save failed, if it did
