@@ -152,7 +152,7 @@ void DrawMatchBetting(FrontEnd& f, ImVec2 min, ImVec2 max) {
     f.painter.Image(dl, t.teamImages[i], Add(c0, {cardW / 2 - 50, 10}), Add(c0, {cardW / 2 + 50, 110}));
     f.painter.Text(dl, t.teamInfos[i], Add(c0, {0, 112}), Add(c0, {cardW, 156}), f.window.regular);
     f.painter.Text(dl, t.teamMultipliers[i], Add(c0, {0, 152}), Add(c0, {cardW, 176}), f.window.bold);
-    views::ToggleAt(t.checks[i], Add(c0, {12, cardH - 32}), i == 0 ? "team1" : "team2");
+    views::ToggleAt(f, t.checks[i], Add(c0, {12, cardH - 32}), i == 0 ? "team1" : "team2");
   }
   const float mid = min.x + w / 2;
   if (t.PreparingPanel.visible) {
