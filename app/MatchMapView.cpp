@@ -148,13 +148,20 @@ void DrawBombAndMarkers(ImDrawList* dl, const MapBehaviour& map, const MapFrame&
   dl->AddText(font, font->FontSize, {at.x - size.x / 2, at.y + 9}, IM_COL32(255, 190, 90, 255), label);
 }
 
+platform::ui::Text Label(std::string text, const platform::Color& color) {
+  platform::ui::Text t;
+  t.text = std::move(text);
+  t.color = color;
+  return t;
+}
+
 void DrawHud(FrontEnd& front, ImDrawList* dl, const MapBehaviour& map, ImVec2 min, ImVec2 max) {
   auto& w = front.window;
   Painter::Panel(dl, min, max, views::kCard, 12);
   const auto& hud = map.hud;
   dl->AddText(w.small, w.small->FontSize, Add(min, {16, 14}), Painter::Color(views::kMuted), "SELECTED");
   std::string name = hud.nickname.text.empty() ? "-" : hud.nickname.text;
-  front.painter.Text(dl, platform::ui::Text{{}, name, views::kWhite}, Add(min, {16, 32}), {max.x - 16, min.y + 60},
+  front.painter.Text(dl, Label(name, views::kWhite), Add(min, {16, 32}), {max.x - 16, min.y + 60},
                      w.bold);
   const auto* c = map.SelectedPlayer();
   const platform::Color side = c ? c->circle.color : views::kMuted;
@@ -175,7 +182,7 @@ void DrawHud(FrontEnd& front, ImDrawList* dl, const MapBehaviour& map, ImVec2 mi
   if (!hud.weaponImage.sprite.name.empty())
     front.painter.Image(dl, hud.weaponImage, Add(pic, {8, 6}), Add(picEnd, {-8, -6}));
   if (hud.weaponOutline) dl->AddRect(pic, picEnd, Painter::Color(hud.outlineColor), 8, 0, 2.5f);
-  front.painter.Text(dl, platform::ui::Text{{}, hud.weaponText.text, views::kGold}, {min.x + 12, min.y + 252},
+  front.painter.Text(dl, Label(hud.weaponText.text, views::kGold), {min.x + 12, min.y + 252},
                      {max.x - 12, min.y + 276}, w.bold);
 }
 
