@@ -22,6 +22,7 @@ platform::Routine BotActions::Run(BotsBehaviour& bot) {
 }
 
 void BotActions::Act(BotsBehaviour& bot) {
+  if (paused) return;
   ++counts.actions;
   switch (players_.ctx.random.Int(1, 3)) {
     case 3: StartBetting(bot); break;

@@ -64,6 +64,10 @@ class BotActions {
   // The cases the shop offers now.
   std::function<std::array<int32_t, 2>()> offeredCases;
 
+  // While set, the bots skip their activity (the market routine goes on); the window's walkthrough
+  // uses it so that the cases the bots list stay listed.
+  bool paused = false;
+
   // What the bots did, for the simulator's report.
   struct Counts {
     size_t actions = 0, containersOpened = 0, containersBought = 0, keysBought = 0, keysUsed = 0;
