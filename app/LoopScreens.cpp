@@ -110,6 +110,7 @@ struct Walkthrough {
     auto& sh = *g.shell;
     switch (step) {
       case 0:  // first launch: the warning, then the profile form
+        g.botActions.paused = true;  // the bots would open the cases this walk buys from them
         sh.warning.ContinueButton();
         sh.auth.nicknameField.SetText("Mira");
         sh.auth.SelectAvatar(5);

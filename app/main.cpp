@@ -44,6 +44,8 @@ constexpr const char* kUsage =
     "  --simulate DURATION with --headless: run the game on a simulated clock for DURATION of game\n"
     "                      time (90s, 30m, 24h, 14d) as fast as it goes, save, and print a report;\n"
     "                      without --data-dir it works in a new temporary directory\n"
+    "  --report FILE       with --simulate: also write the report's figures to FILE as JSON and the\n"
+    "                      economy's hourly figures beside it as CSV (FILE with extension .csv)\n"
     "  --nickname NAME     with --simulate: create the local profile as NAME when there is none\n"
     "  --run-for SECONDS   with --headless: start the game on its saves and keep it running that\n"
     "                      long before quitting, saving as on any quit; Ctrl-C (SIGINT) or\n"
@@ -63,6 +65,7 @@ struct Options {
   std::string screen = "MainMenuBehaviour";
   int frames = 90;
   std::optional<double> simulate;  // seconds of game time
+  std::string report;              // with simulate: where the JSON report goes
   std::optional<double> runFor;    // headless: real seconds to keep running; none: a summary
   std::optional<game::TradeCliOptions> trade;
 };
@@ -140,6 +143,9 @@ bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::strin
         error = "--simulate needs a duration such as 90s, 30m, 24h or 14d, not \"" + std::string(v) + "\"";
         return false;
       }
+    } else if (a == "--report") {
+      if (!value(v)) return false;
+      o.report = std::string(v);
     } else if (a == "--nickname") {
       if (!value(v)) return false;
       o.game.newProfileNickname = std::string(v);
@@ -181,6 +187,10 @@ bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::strin
   }
   if (o.trade && ((!o.trade->host && o.trade->joinTarget.empty()) || !o.headless)) {
     error = "trading without a window needs --headless with --trade-host or --trade-join HOST";
+    return false;
+  }
+  if (!o.report.empty() && !o.simulate) {
+    error = "--report needs --headless --simulate DURATION";
     return false;
   }
   return true;
@@ -260,6 +270,12 @@ int Simulate(Options options) {
   }
   const auto report = game::SimulateAndQuit(g, *options.simulate);
   std::cout << report.Text();
+  if (!options.report.empty()) {
+    if (auto failure = game::WriteReport(report, options.report)) {
+      std::cerr << "game: " << *failure << "\n";
+      return 1;
+    }
+  }
   if (report.saveError) {
     std::cerr << "game: the game was not saved: " << *report.saveError << "\n";
     return 1;

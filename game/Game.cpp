@@ -26,6 +26,7 @@ Game::Game(core::GameOptions options) : ctx(std::move(options)) {
   ctx.events.onNewItemsUpdate.Subscribe([this] { ++itemUpdates_; });
   trades.requestSave = [this] { SaveAll(); };
   players.generateMissions = [this] { return missionGenerator.GenerateMissions(RunningOperation()); };
+  WireBotActions();
   // After the market's lots: the bets of the current match, the crash bets, the jackpot's players.
   players.onNicknameChanged.Subscribe([this](const std::string& oldName, const std::string& newName) {
     for (auto& bet : gameState.currentMatch.betsList)
@@ -468,6 +469,32 @@ std::optional<std::string> Game::QuitSave() {
                         }};
   SettleBeforeQuit(settle);
   return SaveAll();
+}
+
+}  // namespace game
+
+namespace game {
+
+void Game::WireBotActions() {
+  players.botActivityRoutine = [this](market::BotsBehaviour& bot) { return botActions.Run(bot); };
+  auto& a = botActions;
+  a.offeredCases = [this] { return gameState.casesID; };
+  a.checkCollection = [this](int32_t id) { return games::TradeupContractBehaviour::CheckCollection(ctx.database, id); };
+  a.requestMissionProgress = [this](core::MissionType type, const std::string& nickname, const std::string& what) {
+    if (requestMissionProgress) requestMissionProgress(type, nickname, what);
+  };
+  a.buyPass = [this](const std::string& nickname) {
+    if (operationsScreen) operationsScreen->BotBuyPass(nickname);
+  };
+  a.betOnCrash = [this](const core::ItemList& stake, const std::string& nickname) {
+    if (crashGame) crashGame->PlaceABet(stake, nickname);
+  };
+  a.betOnJackpot = [this](const core::ItemList& stake, const std::string& nickname) {
+    if (jackpotGame) jackpotGame->PlaceABet(stake, nickname);
+  };
+  a.botUpgrade = [this](const core::ItemPtr& item, float multiplier, core::Data& profile) {
+    if (upgraderGame) upgraderGame->BotUpgrade(item, multiplier, profile);
+  };
 }
 
 }  // namespace game

@@ -35,6 +35,7 @@
 #include "inventory/ItemsOptionsBehaviour.h"
 #include "inventory/LoadoutBehaviour.h"
 #include "items/ItemsManager.h"
+#include "market/BotActionsBehaviour.h"
 #include "market/Marketplace.h"
 #include "market/MarketplaceBehaviour.h"
 #include "market/MarketplaceSave.h"
@@ -113,6 +114,9 @@ class Game {
   core::Data playerData;            // the local profile (PlayerData.playerData)
   core::GameStateData gameState;    // MainSystems.gameState
   market::PlayersInstructor players{ctx, items, playerData, marketplace};
+  // The bots' activity besides the market; the match queue, match betting and the lottery are
+  // left unset until those games run.
+  market::BotActions botActions{players};
   market::MarketplaceSave marketplaceSave{ctx, marketplace};
   market::BotsSave botsSave{ctx};
   std::vector<operations::OperationData> operationsList;
@@ -181,6 +185,7 @@ class Game {
 
  private:
   void MakeLoopScreens();
+  void WireBotActions();
   void MakeItemGames();
   void SyncItemGames();
   bool upgraderShown_ = false;

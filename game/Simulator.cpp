@@ -6,6 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <map>
+
+#include <nlohmann/json.hpp>
+
 #include "core/SaveFiles.h"
 #include "core/SaveRecords.h"
 #include "market/BotsBehaviour.h"
@@ -35,6 +39,47 @@ SimulationReport SimulateAndQuit(Game& g, double seconds) {
   return r;
 }
 
+namespace {
+
+// Every item of the world with the number of places that hold it. The map keeps the items alive,
+// so no freed address comes back as a new item.
+std::map<core::ItemPtr, int> World(const Game& g) {
+  std::map<core::ItemPtr, int> where;
+  for (const auto& i : g.playerData.items) ++where[i];
+  for (const auto& bot : g.players.Bots())
+    for (const auto& i : bot->botData.items) ++where[i];
+  g.marketplace.MarketItems.ForEach([&](const core::ItemLot& lot) { ++where[lot.sellingItem]; });
+  for (const auto& bet : g.crash.crashBets)
+    if (bet.betStatus == games::BetStatus::InProcess)
+      for (const auto& i : bet.bet) ++where[i];
+  for (const auto& i : g.jackpot.jackpotBank) ++where[i];
+  for (const auto& d : g.matchmaking.dropList) ++where[d.drop];
+  return where;
+}
+
+SimulationReport::HourRow HourOf(const Game& g, double hour) {
+  SimulationReport::HourRow row;
+  row.hour = hour;
+  row.lotsListed = g.marketplace.MarketItems.Size();
+  row.moneyHeld = g.playerData.dollars;
+  for (const auto& bot : g.players.Bots()) row.moneyHeld += bot->botData.dollars;
+  std::array<std::vector<float>, 6> prices;
+  g.marketplace.MarketItems.ForEach([&](const core::ItemLot& lot) {
+    const auto r = static_cast<size_t>(g.items.GetItemRarity(*lot.sellingItem));
+    if (r < prices.size()) prices[r].push_back(lot.Price);
+  });
+  for (size_t r = 0; r < prices.size(); ++r) {
+    auto& p = prices[r];
+    if (p.empty()) continue;
+    std::sort(p.begin(), p.end());
+    const size_t m = p.size() / 2;
+    row.medianPrice[r] = p.size() % 2 ? p[m] : (static_cast<double>(p[m - 1]) + p[m]) / 2.0;
+  }
+  return row;
+}
+
+}  // namespace
+
 SimulationReport Measure(const Game& g) {
   SimulationReport r;
   const auto& players = g.players;
@@ -61,11 +106,16 @@ SimulationReport Measure(const Game& g) {
   for (const auto& bot : players.Bots()) r.passesActive += bot->botData.operation.activated ? 1 : 0;
   if (g.lotteryGame) r.lotteryDraws = g.lotteryGame->drawsDone;
   if (g.tournaments) r.bettingMatches = g.tournaments->matchesSettled;
+  r.bots = g.botActions.counts;
+  r.census.enteredByBots = g.botActions.itemsEntered;
+  r.census.leftByBots = g.botActions.itemsLeft;
   return r;
 }
 
 SimulationReport Simulate(Game& g, double seconds) {
   const auto start = std::chrono::steady_clock::now();
+  const auto before = World(g);
+  std::vector<SimulationReport::HourRow> hourly{HourOf(g, 0)};
   g.Frame();  // the first frame's steps, as in the window
   // Hour by hour, so a long run's memory and time stay visible under a profiler.
   double left = seconds;
@@ -73,8 +123,18 @@ SimulationReport Simulate(Game& g, double seconds) {
     const double step = std::min(left, 3600.0);
     g.Advance(step);
     left -= step;
+    hourly.push_back(HourOf(g, (seconds - left) / 3600.0));
   }
   SimulationReport r = Measure(g);
+  r.hourly = std::move(hourly);
+  const auto after = World(g);
+  r.census.atStart = before.size();
+  r.census.atEnd = after.size();
+  for (const auto& [item, places] : before) r.census.gone += !after.contains(item);
+  for (const auto& [item, places] : after) {
+    r.census.appeared += !before.contains(item);
+    r.census.heldTwice += places > 1;
+  }
   r.gameSeconds = seconds;
   r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;
@@ -126,8 +186,81 @@ std::string SimulationReport::Text() const {
       << "  missions completed " << missionsCompleted << "\n"
       << "  passes bought      " << passesBought << " (" << passesActive << " players in the operation)\n"
       << "  lottery draws      " << lotteryDraws << "\n"
-      << "  betting matches    " << bettingMatches << "\n";
+      << "  betting matches    " << bettingMatches << "\n"
+      << "  bots' other acts   " << bots.actions << "\n"
+      << "  containers         " << bots.containersOpened << " opened, " << bots.containersBought << " bought ("
+      << bots.keysUsed << " keys used, " << bots.keysBought << " bought)\n"
+      << "  loadout changes    " << bots.equips << "\n"
+      << "  trade-ups          " << bots.tradeUps << "\n"
+      << "  stickers, tags     " << bots.stickersApplied << ", " << bots.nameTags << "\n"
+      << "  stakes offered     " << bots.stakes << " (upgrades " << bots.upgrades << ", match searches "
+      << bots.matchSearches << ")\n"
+      << "  item census        " << census.atStart << " at start, " << census.gone << " gone, " << census.appeared
+      << " appeared, " << census.atEnd << " at the end, " << census.heldTwice << " held twice: "
+      << (census.Balanced() ? "balanced" : "NOT balanced") << "\n";
   return out.str();
+}
+
+std::string SimulationReport::Json() const {
+  nlohmann::ordered_json j;
+  j["players"] = players;
+  j["itemsHeld"] = itemsHeld;
+  j["lotsListed"] = lotsListed;
+  j["listings"] = listings;
+  j["sales"] = sales;
+  j["playerPurchases"] = playerPurchases;
+  j["playerSales"] = playerSales;
+  j["moneyInCirculation"] = moneyInCirculation;
+  j["priceHistories"] = priceHistories;
+  j["marketActions"] = marketActions;
+  j["operation"] = operation;
+  j["missionsCompleted"] = missionsCompleted;
+  j["passesBought"] = passesBought;
+  j["passesActive"] = passesActive;
+  j["bots"] = {{"actions", bots.actions},
+               {"containersOpened", bots.containersOpened},
+               {"containersBought", bots.containersBought},
+               {"keysUsed", bots.keysUsed},
+               {"keysBought", bots.keysBought},
+               {"equips", bots.equips},
+               {"tradeUps", bots.tradeUps},
+               {"stickersApplied", bots.stickersApplied},
+               {"nameTags", bots.nameTags},
+               {"stakes", bots.stakes},
+               {"upgrades", bots.upgrades},
+               {"matchSearches", bots.matchSearches}};
+  j["census"] = {{"atStart", census.atStart},     {"gone", census.gone},
+                 {"appeared", census.appeared},   {"atEnd", census.atEnd},
+                 {"heldTwice", census.heldTwice}, {"enteredByBots", census.enteredByBots},
+                 {"leftByBots", census.leftByBots}, {"balanced", census.Balanced()}};
+  j["gameSeconds"] = gameSeconds;
+  j["wallSeconds"] = wallSeconds;
+  if (saveError) j["saveError"] = *saveError;
+  return j.dump(2) + "\n";
+}
+
+std::string SimulationReport::HourlyCsv() const {
+  std::ostringstream out;
+  out << "hour,lotsListed,moneyHeld,medianConsumer,medianIndustrial,medianMilspec,medianRestricted,"
+         "medianClassified,medianCovert\n";
+  for (const auto& row : hourly) {
+    out << platform::FormatFixed(row.hour, 2) << ',' << row.lotsListed << ',' << platform::FormatFixed(row.moneyHeld, 2);
+    for (const double m : row.medianPrice) out << ',' << platform::FormatFixed(m, 2);
+    out << '\n';
+  }
+  return out.str();
+}
+
+std::optional<std::string> WriteReport(const SimulationReport& report, const std::filesystem::path& path) {
+  auto csv = path;
+  csv.replace_extension(".csv");
+  if (csv == path) csv += ".csv";
+  for (const auto& [where, text] : {std::pair{path, report.Json()}, std::pair{csv, report.HourlyCsv()}}) {
+    std::ofstream out(where, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) return "cannot write " + where.string();
+  }
+  return std::nullopt;
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,12 +29,41 @@ struct SimulationReport {
   size_t passesActive = 0;       // players whose operation is activated
   size_t lotteryDraws = 0;      // lottery sets drawn
   size_t bettingMatches = 0;    // betting matches settled
+  // What the bots did besides the market.
+  market::BotActions::Counts bots;
+  // The item census: every item held, listed, staked or waiting as a match drop, counted by
+  // identity at the start and at the end of the run.
+  struct Census {
+    size_t atStart = 0, atEnd = 0;
+    size_t gone = 0;      // there at the start, not at the end
+    size_t appeared = 0;  // there at the end, not at the start
+    size_t heldTwice = 0;  // items found in more than one place at the end
+    // Entered and left through the bots' own actions (containers, keys, trade-ups, stickers).
+    size_t enteredByBots = 0, leftByBots = 0;
+    // No item is in two places at once.
+    bool Balanced() const { return heldTwice == 0; }
+  };
+  Census census;
+  // Every simulated hour: lots listed, money held and the market's median lot price by rarity.
+  struct HourRow {
+    double hour = 0;
+    size_t lotsListed = 0;
+    double moneyHeld = 0;
+    std::array<double, 6> medianPrice{};  // Consumer .. Covert; 0 when no lot of that rarity
+  };
+  std::vector<HourRow> hourly;
   double gameSeconds = 0;
   double wallSeconds = 0;
   std::optional<std::string> saveError;  // why the final save failed, if it did
 
   std::string Text() const;
+  // The same figures as JSON, and the hourly rows as CSV with a header line.
+  std::string Json() const;
+  std::string HourlyCsv() const;
 };
+
+// Writes Json() to `path` and HourlyCsv() beside it (same name, extension .csv); why it failed.
+std::optional<std::string> WriteReport(const SimulationReport& report, const std::filesystem::path& path);
 
 // "90s", "30m", "24h", "14d" (a plain number is seconds); nothing for anything else.
 std::optional<double> ParseDuration(std::string_view text);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 namespace game {
 namespace {
 
@@ -52,6 +54,37 @@ TEST(SimulatorTest, SameSeedSameGameAndTheNextStartPicksUpTheSaves) {
   EXPECT_EQ(a.marketActions, b.marketActions);
   EXPECT_EQ(a.moneyInCirculation, b.moneyInCirculation);
   EXPECT_EQ(a.priceHistories, b.priceHistories);
+  // The bots' other actions ran, through the real games, and moved the same way both times.
+  EXPECT_GT(a.bots.actions, 200u * 6 * 3600 / 19);
+  EXPECT_GT(a.bots.containersOpened, 0u);
+  EXPECT_GT(a.bots.equips, 0u);
+  EXPECT_GT(a.bots.stakes, 0u);
+  EXPECT_TRUE(a.census.Balanced()) << a.Text();
+  EXPECT_GT(a.census.appeared, 0u);
+  auto withoutWall = [](SimulationReport r) {
+    r.wallSeconds = 0;
+    return r.Json();
+  };
+  EXPECT_EQ(withoutWall(a), withoutWall(b));
+  ASSERT_EQ(a.hourly.size(), 7u);
+  EXPECT_EQ(a.HourlyCsv(), b.HourlyCsv());
+
+  // The report's files: JSON with the figures, CSV beside it with a row per hour.
+  const auto json = std::filesystem::path(base) / "report.json";
+  ASSERT_EQ(WriteReport(a, json), std::nullopt);
+  std::ifstream in(json);
+  const auto parsed = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(parsed.is_discarded());
+  EXPECT_EQ(parsed["census"]["heldTwice"], 0);
+  EXPECT_EQ(parsed["bots"]["containersOpened"], a.bots.containersOpened);
+  std::ifstream csv(std::filesystem::path(base) / "report.csv");
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(csv, line)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0].rfind("hour,lotsListed,moneyHeld,medianConsumer", 0), 0u);
+  EXPECT_EQ(lines[7].rfind("6.00,", 0), 0u);
+  EXPECT_NE(WriteReport(a, std::filesystem::path(base) / "missing" / "report.json"), std::nullopt);
 
   // A later start finds the bots again and creates none; they catch up on the time away.
   auto later = Options(base + "/0");

@@ -42,6 +42,8 @@ struct WholeGame : ::testing::Test {
     fs::remove_all(dir);
     g = std::make_unique<game::Game>(Options(dir, 14));
     for (int i = 0; i < 10; ++i) g->ctx.database.allAvatars.Add(std::to_string(i));
+    // These tests place the bots' stakes themselves; the bots' own activity stays off.
+    g->players.botActivityRoutine = nullptr;
     ASSERT_EQ(g->Start(), std::nullopt);
     g->Frame();  // the quit handler is registered on the first frame
     g->requestMissionProgress = [this](core::MissionType t, const std::string& n, const std::string& d) {

@@ -1,0 +1,66 @@
+// The whole world: 200 simulated players with their market and activity routines and every game
+// that runs today. A day of game time should take under 5 s of wall time, and a frame at real time
+// (300 frames a second) under 1 ms of CPU.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "game/Game.h"
+#include "game/Simulator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StartedWorld {
+  fs::path dir;
+  std::unique_ptr<game::Game> game;
+  StartedWorld() {
+    std::string pattern = (fs::temp_directory_path() / "world-bench-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+    core::GameOptions o;
+    o.dataDir = dir;
+    o.manualClock = true;
+    o.seeded = true;
+    o.seed = 1;
+    o.newProfileNickname = "Jun";
+    o.logLine = [](const std::string&) {};
+    game = std::make_unique<game::Game>(o);
+    if (game->Start()) throw std::runtime_error("the game did not start");
+  }
+  ~StartedWorld() {
+    game.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+// 24 hours of game time as fast as it goes.
+void BM_WholeWorldDay(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    StartedWorld w;
+    state.ResumeTiming();
+    const auto r = game::Simulate(*w.game, 24 * 3600.0);
+    benchmark::DoNotOptimize(r.bots.actions);
+    state.counters["botActions"] = static_cast<double>(r.bots.actions + r.marketActions);
+  }
+}
+BENCHMARK(BM_WholeWorldDay)->Unit(benchmark::kSecond)->Iterations(1);
+
+// One frame of the window's loop at real time, after an hour of play: every routine due runs.
+void BM_WholeWorldFrame(benchmark::State& state) {
+  StartedWorld w;
+  auto& g = *w.game;
+  g.Frame();
+  g.Advance(3600);
+  const double step = 1.0 / game::Game::kTargetFrameRate;
+  for (auto _ : state) {
+    g.Advance(step);
+    g.Frame();
+  }
+}
+BENCHMARK(BM_WholeWorldFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+}  // namespace

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "MarketFixture.h"
+#include "games/TradeupContractBehaviour.h"
+#include "market/BotActionsBehaviour.h"
+
+namespace market {
+namespace {
+
+using core::ItemType;
+using core::StatOptions;
+
+constexpr int32_t kHarborCase = 100, kHarborKey = 101, kStickerCapsule = 104;
+constexpr int32_t kMarlinTidewater = 200;                       // Milspec, Harbor, CT only
+constexpr int32_t kBoreasCaseHardened = 202, kBoreasSeaglass = 402;  // T-side rifle
+constexpr int32_t kTalonKnife = 300, kPaperCrane = 500;
+
+struct BotActionsTest : MarketFixture {
+  BotActions actions{players};
+  BotsBehaviour* bot = nullptr;
+
+  void SetUp() override {
+    Populate(1);
+    bot = &Bot("Bot0");
+    bot->botData.items.clear();
+    bot->botData.dollars = 0;
+    actions.checkCollection = [this](int32_t id) {
+      return games::TradeupContractBehaviour::CheckCollection(ctx.database, id);
+    };
+  }
+  core::ItemPtr Give(int32_t id) {
+    auto item = core::MakeItem(id);
+    if (items.GetItemType(*item) == ItemType::Weapon || items.GetItemType(*item) == ItemType::Knife)
+      items.GenerateCondition(*item);
+    bot->botData.items.push_back(item);
+    return item;
+  }
+  size_t Held(int32_t id) const {
+    return static_cast<size_t>(std::count_if(bot->botData.items.begin(), bot->botData.items.end(),
+                                             [&](const auto& i) { return i->id == id; }));
+  }
+  static size_t Stickers(const core::Item& item) {
+    return static_cast<size_t>(std::count_if(item.itemStats.begin(), item.itemStats.end(),
+                                             [](const auto& s) { return s.statOption == StatOptions::Sticker; }));
+  }
+};
+
+TEST_F(BotActionsTest, TradeUpTakesExactlyTenEligibleWeapons) {
+  struct Case {
+    const char* name;
+    int plain, statTrak, souvenir;
+    bool trades;
+  };
+  const Case cases[] = {
+      {"ten plain and one StatTrak", 10, 1, 0, true},
+      {"ten plain and one souvenir", 10, 0, 1, true},
+      {"twelve plain", 12, 0, 0, false},
+      {"eleven plain", 11, 0, 0, false},
+      {"ten plain only: the rarity needs more than ten", 10, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bot->botData.items.clear();
+    std::vector<double> wears;
+    for (int i = 0; i < c.plain; ++i) Give(kMarlinTidewater);
+    for (int i = 0; i < c.statTrak; ++i) Give(kMarlinTidewater)->AddStat(StatOptions::StatTrak, "0");
+    for (int i = 0; i < c.souvenir; ++i) Give(kMarlinTidewater)->AddStat(StatOptions::Souvenir);
+    double sum = 0;
+    for (int i = 0; i < c.plain; ++i) {
+      const std::string w = bot->botData.items[i]->StatText(StatOptions::Wear);
+      sum += std::stod(w.substr(0, w.find(':')));
+    }
+    int reported = 0;
+    actions.requestMissionProgress = [&](core::MissionType t, const std::string& who, const std::string& what) {
+      EXPECT_EQ(t, core::MissionType::TradeUp);
+      EXPECT_EQ(who, "Bot0");
+      EXPECT_EQ(what, "TradeUp");
+      ++reported;
+    };
+    const size_t before = bot->botData.items.size();
+    actions.MakeTradeUp(*bot);
+    if (!c.trades) {
+      EXPECT_EQ(bot->botData.items.size(), before);
+      EXPECT_EQ(reported, 0);
+      continue;
+    }
+    ASSERT_EQ(bot->botData.items.size(), before - 9);
+    EXPECT_EQ(Held(kMarlinTidewater), before - 10);  // the one kept back is still there
+    const auto& made = *bot->botData.items.back();
+    EXPECT_EQ(items.GetItemRarity(made), core::ItemRarity::Restricted);
+    EXPECT_EQ(items.EntryOf(made).StatText(core::DBStatOptions::Collection), "Harbor Collection");
+    const auto range = items.GetFloatRange(made.id);
+    const std::string w = made.StatText(StatOptions::Wear);
+    EXPECT_NEAR(std::stod(w.substr(0, w.find(':'))), sum / 10 * (range.upper - range.lower) + range.lower, 1e-5);
+    EXPECT_EQ(reported, 1);
+  }
+}
+
+TEST_F(BotActionsTest, TSideRifleIsEquippedOnlyForT) {
+  Give(kPaperCrane);  // not a weapon: the first weapon comes after it
+  const auto rifle = Give(kBoreasCaseHardened);
+  const auto older = Give(kBoreasSeaglass);
+  older->AddStat(StatOptions::Equipped, "T");
+  const auto knife = Give(kTalonKnife);
+  for (int i = 0; i < 60; ++i) {
+    actions.EquipItems(*bot);
+    EXPECT_NE(rifle->StatText(StatOptions::Equipped), "CT");
+    EXPECT_NE(rifle->StatText(StatOptions::Equipped), "CT:T");
+  }
+  EXPECT_EQ(rifle->StatText(StatOptions::Equipped), "T");
+  EXPECT_FALSE(older->HasStat(StatOptions::Equipped));  // its T side went to the newer one
+  EXPECT_FALSE(knife->HasStat(StatOptions::Equipped));  // only the first weapon is equipped
+}
+
+TEST_F(BotActionsTest, KnifeTakesBothSidesFromTheOtherKnives) {
+  const auto knife = Give(kTalonKnife);
+  const auto other = Give(kTalonKnife);
+  other->AddStat(StatOptions::Equipped, "CT:T");
+  for (int i = 0; i < 60; ++i) actions.EquipItems(*bot);
+  EXPECT_EQ(knife->StatText(StatOptions::Equipped), "CT:T");
+  EXPECT_FALSE(other->HasStat(StatOptions::Equipped));
+}
+
+TEST_F(BotActionsTest, ContainersAreBoughtOnlyWhileMoneyLasts) {
+  const std::array<int32_t, 2> offered{kHarborCase, kStickerCapsule};
+  actions.offeredCases = [&] { return offered; };
+  const float dearest = std::max(items.GetItemPrice(*core::MakeItem(kHarborCase)),
+                                 items.GetItemPrice(*core::MakeItem(kStickerCapsule)));
+  ASSERT_GT(dearest, 0);
+  // Dollars in prices of the dearer case: three, one and a half, none.
+  for (const float money : {100.0f, 1.5f, 0.0f}) {
+    SCOPED_TRACE(money);
+    const float start = money * dearest;
+    std::map<int32_t, size_t> most;  // by case: the most bought in one call
+    for (int round = 0; round < 400; ++round) {
+      bot->botData.items.clear();
+      bot->botData.dollars = start;
+      actions.OpenContainers(*bot);
+      const auto& held = bot->botData.items;
+      if (held.empty()) continue;
+      const int32_t id = held[0]->id;
+      EXPECT_TRUE(id == kHarborCase || id == kStickerCapsule);
+      std::set<const core::Item*> distinct;
+      for (const auto& i : held) {
+        EXPECT_EQ(i->id, id);
+        distinct.insert(i.get());
+      }
+      EXPECT_EQ(distinct.size(), held.size());
+      EXPECT_NEAR(bot->botData.dollars, start - held.size() * items.GetItemPrice(*held[0]), 1e-3);
+      EXPECT_GE(bot->botData.dollars, 0);
+      most[id] = std::max(most[id], held.size());
+    }
+    for (const int32_t id : offered) {
+      const float price = items.GetItemPrice(*core::MakeItem(id));
+      const size_t affordable = std::min<size_t>(3, static_cast<size_t>(start / price));
+      if (affordable == 0) EXPECT_EQ(most.count(id), 0u);
+      else EXPECT_EQ(most[id], affordable) << id;
+    }
+  }
+}
+
+TEST_F(BotActionsTest, OpeningUsesAnOwnedKeyElseBuysOne) {
+  const float keyPrice = items.EntryOf(*core::MakeItem(kHarborKey)).price;
+  struct Case {
+    const char* name;
+    bool ownsKey;
+    float dollars;
+    bool opens;
+    float dollarsAfter;
+  };
+  const Case cases[] = {
+      {"owned key", true, 0, true, 0},
+      {"key bought", false, 10, true, 10 - keyPrice},
+      {"no key, no money", false, keyPrice - 0.01f, false, keyPrice - 0.01f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bot->botData.items.clear();
+    bot->botData.dollars = c.dollars;
+    const auto box = Give(kHarborCase);
+    if (c.ownsKey) Give(kHarborKey);
+    for (int i = 0; i < 40 && Held(kHarborCase) == 1; ++i) actions.OpenContainers(*bot);
+    if (!c.opens) {
+      EXPECT_EQ(Held(kHarborCase), 1u);
+      EXPECT_EQ(bot->botData.items.size(), 1u);
+    } else {
+      EXPECT_EQ(Held(kHarborCase), 0u);
+      EXPECT_EQ(Held(kHarborKey), 0u);
+      ASSERT_EQ(bot->botData.items.size(), 1u);
+      EXPECT_EQ(items.EntryOf(*bot->botData.items[0]).StatText(core::DBStatOptions::Collection),
+                "Harbor Collection");
+    }
+    EXPECT_NEAR(bot->botData.dollars, c.dollarsAfter, 1e-4);
+  }
+}
+
+TEST_F(BotActionsTest, AWeaponCarriesAtMostFourStickers) {
+  for (const size_t already : {size_t{3}, size_t{4}}) {
+    SCOPED_TRACE(already);
+    bot->botData.items.clear();
+    const auto gun = Give(kMarlinTidewater);
+    for (size_t i = 0; i < already; ++i) items.ApplySticker(*gun, kPaperCrane);
+    for (int i = 0; i < 3; ++i) Give(kPaperCrane);
+    for (int i = 0; i < 200; ++i) {
+      const size_t before = Stickers(*gun);
+      actions.ApplyStickers(*bot);
+      EXPECT_LE(Stickers(*gun), std::min<size_t>(before + 1, 4));
+    }
+    EXPECT_EQ(Stickers(*gun), 4u);
+    EXPECT_EQ(Held(kPaperCrane), 3 - (4 - already));
+  }
+}
+
+TEST_F(BotActionsTest, FindMatchWaitsTwoMinutesAfterTheLastMatch) {
+  std::vector<int> queued;
+  actions.queueForMatch = [&](const std::string& who, int type) {
+    EXPECT_EQ(who, "Bot0");
+    queued.push_back(type);
+  };
+  bot->lastMatch = ctx.Now().AddSeconds(-119);
+  for (int i = 0; i < 50; ++i) actions.FindMatch(*bot);
+  EXPECT_TRUE(queued.empty());
+  bot->lastMatch = ctx.Now().AddSeconds(-120);
+  for (int i = 0; i < 50; ++i) actions.FindMatch(*bot);
+  ASSERT_EQ(queued.size(), 50u);
+  EXPECT_EQ(std::set<int>(queued.begin(), queued.end()), (std::set<int>{0, 1}));
+}
+
+TEST_F(BotActionsTest, StakesOnlyGameItemsAndOnlyThroughTheGame) {
+  Give(700);  // a coin: not for the games
+  for (int i = 0; i < 5; ++i) Give(kMarlinTidewater);
+  size_t calls = 0;
+  actions.betOnJackpot = [&](const core::ItemList& stake, const std::string& who) {
+    ++calls;
+    EXPECT_EQ(who, "Bot0");
+    for (const auto& i : stake) EXPECT_EQ(i->id, kMarlinTidewater);
+  };
+  for (int i = 0; i < 200; ++i) actions.BetOnJackpot(*bot);
+  EXPECT_GT(calls, 0u);
+  EXPECT_LT(calls, 100u);
+  EXPECT_EQ(bot->botData.items.size(), 6u);  // this stand-in game took nothing
+  bot->botData.items.clear();
+  calls = 0;
+  for (int i = 0; i < 50; ++i) actions.BetOnJackpot(*bot);
+  EXPECT_EQ(calls, 0u);
+}
+
+}  // namespace
+}  // namespace market
