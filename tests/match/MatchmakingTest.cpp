@@ -305,5 +305,40 @@ TEST_F(Matchmaking, AQuitDuringTheDropPresentationHandsEachDropOutOnce) {
   EXPECT_EQ(players.ReturnProfile(data.dropList[0].nickname).items.size(), 1u);
 }
 
+TEST_F(Matchmaking, AWholeCompetitiveMatchOnTheMapFromSearchToRankScreen) {
+  mm.mapLookup = [](const std::string& name, std::string& error) { return ParseMapLayout(name, kArena, error); };
+  std::optional<std::pair<int, int>> rankScreen;
+  mm.showRankScreen = [&](int experience, int skill) {
+    rankScreen = {experience, skill};
+    mm.StartDropPresentation();
+  };
+  mm.SelectType("Competitive");
+  mm.SelectMap("Arena");
+  for (int i = 0; i < 9; ++i) mm.EnterTheMatch(B(i), MatchType::competitive);
+  ASSERT_TRUE(mm.matchFound);
+  mm.AcceptMatch();
+  ASSERT_TRUE(mm.matchStarted);
+  ASSERT_NE(mm.mapObject, nullptr);
+  EXPECT_EQ(mm.sounds.back(), "matchPlaying");
+  mm.ChangeSpeedMultiplier();
+  mm.ChangeSpeedMultiplier();
+  ASSERT_EQ(mm.speedMultiplier, 3);
+  ASSERT_TRUE(RunUntil([&] { return rankScreen.has_value(); }, 16 * 95 / 3.0, 0.05));
+  ASSERT_EQ(gameState.matchesHistory.size(), 1u);
+  const auto& record = gameState.matchesHistory[0];
+  EXPECT_TRUE(record.score[0] == 8 || record.score[1] == 8 || record.score == (std::array<int32_t, 2>{7, 7}));
+  int kills = 0, deaths = 0;
+  for (const auto& h : record.players) kills += h.stats[0], deaths += h.stats[1];
+  EXPECT_GT(deaths, 0);
+  EXPECT_LE(kills, deaths);  // bomb deaths credit nobody
+  const auto* me = std::find_if(record.players.data(), record.players.data() + record.players.size(),
+                                [](const core::HistoryPlayer& h) { return h.nickname == "Me"; });
+  ASSERT_NE(me, record.players.data() + record.players.size());
+  EXPECT_EQ(rankScreen->first, me->stats[2] * 50 + 30 * record.score[static_cast<size_t>(me->side)]);
+  ASSERT_TRUE(RunUntil([&] { return !mm.matchStarted; }, 30));
+  EXPECT_EQ(mm.mapObject, nullptr);
+  EXPECT_TRUE(data.playerList.empty());
+}
+
 }  // namespace
 }  // namespace match
