@@ -33,7 +33,7 @@ void DrawTradeTile(FrontEnd& front, ImDrawList* dl, trading::TradeItemBehaviour&
   dl->PushClipRect(Add(a, {4, 72}), Add(b, {-4, -2}), true);
   front.painter.RichText(dl, tile.itemName.text, Add(a, {6, 74}), kWhite, front.window.small, 1, kTileW - 12);
   dl->PopClipRect();
-  if (tile.useToggle.visible) views::ToggleAt(tile.useToggle, Add(a, {kTileW - 28, 4}), id);
+  if (tile.useToggle.visible) views::ToggleAt(front, tile.useToggle, Add(a, {kTileW - 28, 4}), id);
 }
 
 // A scrolling grid of tiles in [min, max].

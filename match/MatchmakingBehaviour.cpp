@@ -216,8 +216,8 @@ void MatchmakingBehaviour::AcceptMatch() {
   if (!matchFound) return;
   searchRoutines_.Stop(countdown_);
   ResetSearch();
-  std::string error;
-  if (StartTheMatch(error)) PlaySound("matchPlaying");
+  startError.clear();
+  if (StartTheMatch(startError)) PlaySound("matchPlaying");
 }
 
 // ---------------------------------------------------------------- the match

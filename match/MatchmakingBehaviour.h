@@ -106,6 +106,7 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   void SetBuyWindow(bool open) override { buyWindowOpen = open; }
 
   core::Weapon StartingPistol(core::Team side) const;
+  void SetAudio(platform::AudioPlayer* audio) { audio_ = audio; }
   MatchData& Data() { return data_; }
   const MatchData& Data() const { return data_; }
 
@@ -138,6 +139,7 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   std::string lastEquipped;
   bool buyWindowOpen = false;
   bool statsOpen = false;
+  std::string startError;  // why the last accepted match could not start
   std::optional<core::Team> winnerPanel;  // shown while set
   std::string winnerText;
   bool awardsDone = false;

@@ -53,7 +53,7 @@ struct WindowGame {
     game->ctx.resources.AddRoot(GAME_ART_DIR);
     game->ctx.scheduler.SetFrameStep(1.0 / 60);
     front = std::make_unique<app::FrontEnd>(*game, window);
-    if (!front->RunStartup(error, 0)) {
+    if (front->RunStartup(error, 0) != app::FrontEnd::Startup::Ready) {
       opened = false;
       failure = error;
     }
