@@ -6,6 +6,7 @@
 
 #include "app/LoadingSequence.h"
 #include "app/LoopViews.h"
+#include "app/MatchViews.h"
 #include "app/TradeView.h"
 #include "platform/Format.h"
 
@@ -310,6 +311,8 @@ void FrontEnd::DrawMainMenu() {
     DrawPlayersInspector(min, max);
   } else if (panel == "CasinoPanel") {
     DrawCasino(min, max);
+  } else if (panel == "MatchmakingPanel") {
+    DrawMatchSearch(*this, min, max);
   } else {
     DrawPlaceholder(min, max, panel.empty() ? "Caseworks" : Title(panel),
                     "This part of the game opens in a coming update.");

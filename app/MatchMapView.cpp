@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/LoopViews.h"
+#include "app/MatchViews.h"
 
 namespace app {
 
@@ -264,6 +265,7 @@ void DrawMatchMap(FrontEnd& front) {
     dl->AddText(front.window.large, front.window.large->FontSize, {c.x - ts.x / 2, c.y - ts.y / 2},
                 Painter::Color(views::kGold), text);
   }
+  DrawMatchPanels(front, mapMin, mapMax);
   // A click on the ground selects the character standing there.
   if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && ImGui::IsWindowHovered()) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;

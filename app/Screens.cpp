@@ -4,6 +4,7 @@
 #include "app/LoopViews.h"
 #include "app/TradeView.h"
 #include "app/MatchMapView.h"
+#include "app/MatchViews.h"
 
 namespace app {
 
@@ -26,7 +27,7 @@ void MakeDemoProfile(game::Game& game, bool much) {
 }
 
 const std::vector<ScreenShot>& ScreenShots() {
-  static const std::vector<ScreenShot> shots = WithMatchMapScreenShots(WithTradeScreenShots(WithLoopScreenShots({
+  static const std::vector<ScreenShot> shots = WithMatchScreenShots(WithMatchMapScreenShots(WithTradeScreenShots(WithLoopScreenShots({
       {"MainMenuBehaviour", "the main menu with a demo profile and the live market",
        [](FrontEnd& f) { MakeDemoProfile(f.game, f.muchContent); }},
       {"NotificationsBehaviour", "three notification pop-ups sliding in over the main menu",
@@ -138,7 +139,7 @@ const std::vector<ScreenShot>& ScreenShots() {
          f.loadingProgress = (3 + 114 / 199.0f) / 4;
          f.loadingLabel = LoadingSequence::Line("Catching up on the market", market::PlayersInstructor::Progress{114, 199});
        }},
-  })));
+  }))));
   return shots;
 }
 

@@ -50,6 +50,8 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      dataSystem.LoadProfile();
                      shell = std::make_unique<shell::Shell>(ctx, playerData, gameState.soundVolume, directory, items, players);
                      matchFlow.SetAudio(&shell->audio);
+                     matchFlow.mapPool = match::ListMapNames(ctx.resources);
+                     matchFlow.botsJoinWhileSearching = true;
                      players.showFirstLaunchWarning = [this] { shell->warning.InteractMessage(true); };
                      players.refreshPlayerPanel = [this] {
                        if (shell->auth.refreshPlayerPanel) shell->auth.refreshPlayerPanel();

@@ -158,6 +158,19 @@ void MatchmakingBehaviour::SelectMap(const std::string& mapName) {
   elapsedSeconds = 0;
   searchClock_ = searchRoutines_.Start(SearchClock());
   EnterTheMatch(players_.localProfile.nickname, findType);
+  if (botsJoinWhileSearching && !botsJoining_.Valid()) botsJoining_ = searchRoutines_.Start(BotsJoining());
+}
+
+platform::Routine MatchmakingBehaviour::BotsJoining() {
+  while (searchPanel && !matchFound) {
+    co_await platform::Seconds{ctx_.random.Float(0.3f, 1.2f)};
+    const auto& all = players_.playerList();
+    if (all.empty()) continue;
+    const auto& p = all[ctx_.random.Index(all.size())];
+    if (p.isPlayer) continue;
+    EnterTheMatch(p.nickname, ctx_.random.Int(0, 1) == 0 ? MatchType::teamDeathmatch : MatchType::competitive);
+  }
+  botsJoining_ = {};
 }
 
 platform::Routine MatchmakingBehaviour::SearchClock() {
@@ -199,6 +212,8 @@ platform::Routine MatchmakingBehaviour::AcceptCountdown() {
 }
 
 void MatchmakingBehaviour::ResetSearch() {
+  searchRoutines_.Stop(botsJoining_);
+  botsJoining_ = {};
   searchPanel = false;
   matchFoundPanel = false;
   matchFound = false;

@@ -117,6 +117,11 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   std::function<void(int experience, int skillChange)> showRankScreen;
   // Finds a map by name; unset, maps are read from the content.
   std::function<std::optional<MapLayout>(const std::string&, std::string&)> mapLookup;
+  // While the local player searches, the bots of the registry join the queue at random, as their
+  // own searches would (off in the rules' tests, which place every entry themselves).
+  bool botsJoinWhileSearching = false;
+  // The maps a search can be started on (the search screen's buttons).
+  std::vector<std::string> mapPool;
   // Runs a match on its clock alone, without a map (the rules' own tests).
   bool withoutMap = false;
 
@@ -152,6 +157,7 @@ class MatchmakingBehaviour final : public MatchmakingLink {
 
  private:
   platform::Routine SearchClock();
+  platform::Routine BotsJoining();
   platform::Routine AcceptCountdown();
   platform::Routine MatchClock();
   platform::Routine RoundEnd(core::Team winner);
@@ -171,7 +177,7 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   platform::AudioPlayer* audio_;
   platform::RoutineGroup matchRoutines_;
   platform::RoutineGroup searchRoutines_;
-  platform::RoutineHandle searchClock_, countdown_;
+  platform::RoutineHandle searchClock_, countdown_, botsJoining_;
 };
 
 }  // namespace match
