@@ -17,6 +17,7 @@
 #include "market/Marketplace.h"
 #include "market/PlayersInstructor.h"
 #include "match/MapLayout.h"
+#include "match/BuyMenuBehaviour.h"
 #include "match/MatchmakingBehaviour.h"
 #include "tests/match/MapFixture.h"
 
@@ -36,6 +37,8 @@ struct Matchmaking : ::testing::Test {
         MapFixture::W("USP-S", WeaponType::Pistol, Team::CT, 27, 400, 200),
         MapFixture::W("Glock-18", WeaponType::Pistol, Team::T, 22, 450, 200),
         MapFixture::W("Karst AR", WeaponType::Rifle, Team::T, 36, 600, 2700),
+        MapFixture::W("Marlin-9", WeaponType::Pistol, Team::CT, 26, 400, 500),
+        MapFixture::W("Vandal Pistol", WeaponType::Pistol, Team::All, 29, 400, 700),
     };
     return !error;
   }();
@@ -338,6 +341,93 @@ TEST_F(Matchmaking, AWholeCompetitiveMatchOnTheMapFromSearchToRankScreen) {
   ASSERT_TRUE(RunUntil([&] { return !mm.matchStarted; }, 30));
   EXPECT_EQ(mm.mapObject, nullptr);
   EXPECT_TRUE(data.playerList.empty());
+}
+
+TEST_F(Matchmaking, BuyingInCompetitiveSpendsMatchMoneyDownToZero) {
+  BuyMenuBehaviour buy{mm, items, players};
+  buy.SlotsFromCatalog(ctx.database.weaponList);
+  Found(MatchType::competitive, 9);
+  mm.AcceptMatch();
+  auto& me = data.playerList[0];
+  mm.SetBuyWindow(true);
+  buy.OpenBuyMenu();
+  ASSERT_TRUE(buy.shown);
+  EXPECT_EQ(buy.side, "CT");
+  // USP-S, Marlin-9 and Vandal Pistol are for CT; the Glock-18 and the Karst AR are not.
+  ASSERT_EQ(buy.weaponPanels.size(), 5u);
+  EXPECT_TRUE(buy.weaponPanels[0].visible);
+  EXPECT_FALSE(buy.weaponPanels[1].visible);
+  EXPECT_EQ(buy.weaponPanels[4].weaponCost, "$700");
+  EXPECT_TRUE(buy.weaponPanels[4].affordable);
+  me.money = 700;  // exactly the price
+  buy.BuyWeapon("Vandal Pistol");
+  EXPECT_EQ(me.money, 0);
+  EXPECT_EQ(me.equippedWeapon.weaponName, "Vandal Pistol");
+  EXPECT_FALSE(buy.shown);
+  buy.OpenBuyMenu();
+  EXPECT_FALSE(buy.weaponPanels[3].affordable);  // 500 with nothing left
+  buy.BuyWeapon("Marlin-9");
+  EXPECT_EQ(me.money, 0);
+  EXPECT_EQ(me.equippedWeapon.weaponName, "Vandal Pistol");
+  EXPECT_TRUE(mm.lastEquipped.empty());  // only Team Deathmatch remembers a choice
+}
+
+TEST_F(Matchmaking, ASlotShowsItsLastAlternativeOnlyWhenEquipped) {
+  BuyMenuBehaviour buy{mm, items, players};
+  BuyWeaponSlot slot;
+  slot.loadouts = {{"Marlin-9", "CT"}, {"Vandal Pistol", "All"}};
+  buy.weaponPanels = {slot};
+  Found(MatchType::competitive, 9);
+  mm.AcceptMatch();
+  mm.SetBuyWindow(true);
+  struct Case {
+    int equippedId;  // 0: nothing equipped
+    const char* sides;
+    const char* shown;
+  };
+  const Case cases[] = {{0, "", "Marlin-9"},
+                        {200, "CT", "Marlin-9"},          // the first one equipped
+                        {203, "T", "Marlin-9"},           // the second one, but for the other side
+                        {203, "T:CT", "Vandal Pistol"}};  // the second one, for this side
+  for (const auto& c : cases) {
+    local.items.clear();
+    if (c.equippedId) {
+      auto item = std::make_shared<core::Item>();
+      item->id = c.equippedId;
+      item->AddStat(core::StatOptions::Equipped, std::string(c.sides));
+      local.items.push_back(item);
+    }
+    buy.OpenBuyMenu();
+    EXPECT_EQ(buy.weaponPanels[0].weaponName, c.shown) << c.equippedId << " " << c.sides;
+  }
+}
+
+TEST_F(Matchmaking, TeamDeathmatchWeaponsAreFreeAndComeBackAfterARespawn) {
+  mm.mapLookup = [](const std::string& name, std::string& error) { return ParseMapLayout(name, kArena, error); };
+  BuyMenuBehaviour buy{mm, items, players};
+  buy.SlotsFromCatalog(ctx.database.weaponList);
+  mm.SelectType("Team Deathmatch");
+  mm.SelectMap("Arena");
+  for (int i = 0; i < 14; ++i) mm.EnterTheMatch(B(i), MatchType::teamDeathmatch);
+  mm.AcceptMatch();
+  ASSERT_NE(mm.mapObject, nullptr);
+  ctx.Advance(0.05);
+  ASSERT_TRUE(mm.buyWindowOpen);
+  buy.OpenBuyMenu();
+  EXPECT_TRUE(buy.weaponPanels[0].weaponCost.empty());
+  buy.BuyWeapon("Vandal Pistol");
+  EXPECT_EQ(data.playerList[0].money, 800);
+  EXPECT_EQ(mm.lastEquipped, "Vandal Pistol");
+  auto* me = mm.mapObject->FindCharacter("Me");
+  ASSERT_NE(me, nullptr);
+  EXPECT_EQ(me->equippedWeapon.weaponName, "Vandal Pistol");
+  me->TakeDamage(1000, "B0", KillType::player);
+  EXPECT_TRUE(data.playerList[0].deathState);
+  ASSERT_TRUE(RunUntil([&] { return !data.playerList[0].deathState; }, 20));
+  ctx.Advance(0.05);
+  me = mm.mapObject->FindCharacter("Me");
+  ASSERT_NE(me, nullptr);
+  EXPECT_EQ(me->equippedWeapon.weaponName, "Vandal Pistol");
 }
 
 }  // namespace
