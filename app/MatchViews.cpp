@@ -1,5 +1,6 @@
 #include "app/MatchViews.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/LoopViews.h"
@@ -108,6 +109,65 @@ void StatList(FrontEnd& front, const char* id, const std::vector<const match::Pl
                     });
 }
 
+void DrawBuyMenu(FrontEnd& front, ImVec2 min, ImVec2 max) {
+  auto& flow = front.game.matchFlow;
+  auto& buy = front.game.buyMenu;
+  if (buy.shown && !flow.buyWindowOpen) buy.ContinueButton();  // the window closed under it
+  if (!buy.shown) return;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const ImVec2 a{min.x + 60, min.y + 90}, b{max.x - 60, max.y - 70};
+  Painter::Panel(dl, a, b, kCard, 14);
+  auto& layout = front.painter.layout;
+  layout.PushPanel("##buymenu", a, b);
+  const auto side = buy.side == "T" ? core::Team::T : core::Team::CT;
+  front.painter.Text(dl, Label("Buy menu  " + buy.side, match::SideColor(side)), Add(a, {18, 12}),
+                     {b.x - 330, a.y + 50}, front.window.large);
+  if (buy.backButton && ButtonAt(front, "Back", {b.x - 310, a.y + 12}, {140, 40}, "##buyback"))
+    buy.SelectWeaponType("Back");
+  if (ButtonAt(front, "Close", {b.x - 158, a.y + 12}, {140, 40}, "##buyclose")) buy.ContinueButton();
+  const ImVec2 listMin{a.x + 18, a.y + 66}, listMax{b.x - 18, b.y - 18};
+  if (buy.activePanel == "TypePanel") {
+    std::vector<std::string> groups;
+    for (const auto& slot : buy.weaponPanels) {
+      const std::string g = match::BuyMenuBehaviour::GroupName(slot.group);
+      if (slot.visible && std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
+    }
+    views::ScrollGrid(front, "##buygroups", listMin, listMax, groups.size(), {220, 70}, 12,
+                      [&](ImDrawList*, size_t k, ImVec2 ga, ImVec2 gb) {
+                        if (ButtonAt(front, groups[k], ga, {gb.x - ga.x, gb.y - ga.y}, "##group"))
+                          buy.SelectWeaponType(groups[k]);
+                        return false;
+                      });
+  } else {
+    std::vector<const match::BuyWeaponSlot*> slots;
+    for (const auto& slot : buy.weaponPanels)
+      if (slot.visible && buy.activePanel == match::BuyMenuBehaviour::GroupName(slot.group)) slots.push_back(&slot);
+    views::ScrollGrid(front, "##buyslots", listMin, listMax, slots.size(), {220, 150}, 12,
+                      [&](ImDrawList* gdl, size_t k, ImVec2 sa, ImVec2 sb) {
+                        const auto& slot = *slots[k];
+                        Painter::Panel(gdl, sa, sb, kCardLight, 10);
+                        const float h = sb.y - sa.y;
+                        platform::ui::Image pic;
+                        pic.sprite = {"WeaponsHUD/", slot.weaponName};
+                        front.painter.Image(gdl, pic, Add(sa, {16, 8}), {sb.x - 16, sa.y + h * 0.45f});
+                        if (!slot.weaponCost.empty())
+                          front.painter.Text(gdl,
+                                             Label(slot.weaponCost, slot.affordable ? platform::Color{0, 1, 0, 1}
+                                                                                    : platform::Color{1, 0, 0, 1},
+                                                   Align::MiddleCenter),
+                                             {sa.x + 8, sa.y + h * 0.47f}, {sb.x - 8, sa.y + h * 0.62f},
+                                             front.window.bold);
+                        ImGui::BeginDisabled(!slot.affordable);
+                        if (ButtonAt(front, slot.weaponName, {sa.x + 8, sb.y - h * 0.32f}, {sb.x - sa.x - 16, h * 0.32f - 8},
+                                     "##slot"))
+                          buy.BuyWeapon(slot.weaponName);
+                        ImGui::EndDisabled();
+                        return false;
+                      });
+  }
+  layout.PopPanel();
+}
+
 }  // namespace
 
 void DrawMatchSearch(FrontEnd& front, ImVec2 min, ImVec2 max) {
@@ -172,6 +232,9 @@ void DrawMatchPanels(FrontEnd& front, ImVec2 min, ImVec2 max) {
   if (ButtonAt(front, flow.statsOpen ? "Hide scoreboard" : "Scoreboard", {max.x - 200, max.y - 50}, {190, 40},
                "##stats"))
     flow.OpenStatsMenu();
+  ImGui::BeginDisabled(!flow.buyWindowOpen);
+  if (ButtonAt(front, "Buy", {max.x - 320, max.y - 50}, {110, 40}, "##buy")) front.game.buyMenu.OpenBuyMenu();
+  ImGui::EndDisabled();
   if (flow.winnerPanel) {
     const ImVec2 c{(min.x + max.x) / 2, min.y + 60};
     const ImVec2 a{c.x - 260, c.y - 34}, b{c.x + 260, c.y + 34};
@@ -179,6 +242,7 @@ void DrawMatchPanels(FrontEnd& front, ImVec2 min, ImVec2 max) {
     front.painter.Text(dl, Label(flow.winnerText, match::SideColor(*flow.winnerPanel), Align::MiddleCenter),
                        Add(a, {12, 0}), {b.x - 12, b.y}, front.window.large);
   }
+  DrawBuyMenu(front, min, max);
   if (!flow.statsOpen) return;
   const ImVec2 a{min.x + 40, min.y + 110}, b{max.x - 40, max.y - 70};
   Painter::Panel(dl, a, b, kCard, 14);
@@ -234,6 +298,17 @@ std::vector<ScreenShot> WithMatchScreenShots(std::vector<ScreenShot> shots) {
                      f.overlay = [](FrontEnd& fe) { DrawMatchMap(fe); };
                      f.game.Advance(25);
                      f.game.matchFlow.OpenStatsMenu();
+                   }});
+  shots.push_back({"BuyMenuBehaviour", "the buy menu's pistols at the start of a Competitive round", [](FrontEnd& f) {
+                     MakeDemoProfile(f.game, f.muchContent);
+                     std::string error;
+                     if (!StartMapMatch(f.game, match::MatchType::competitive, "Saltworks", error)) return;
+                     f.overlay = [](FrontEnd& fe) { DrawMatchMap(fe); };
+                     f.game.Advance(0.5);
+                     // The shot runs its frames after this: keep the buy window open for them.
+                     f.game.matchFlow.SetBuyWindow(true);
+                     f.game.buyMenu.OpenBuyMenu();
+                     f.game.buyMenu.SelectWeaponType("Pistols");
                    }});
   shots.push_back({"MatchHistory", "the match history of the last five matches", [](FrontEnd& f) {
                      MakeDemoProfile(f.game, f.muchContent);

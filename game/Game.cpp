@@ -52,6 +52,7 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      matchFlow.SetAudio(&shell->audio);
                      matchFlow.mapPool = match::ListMapNames(ctx.resources);
                      matchFlow.botsJoinWhileSearching = true;
+                     buyMenu.SlotsFromCatalog(ctx.database.weaponList);
                      players.showFirstLaunchWarning = [this] { shell->warning.InteractMessage(true); };
                      players.refreshPlayerPanel = [this] {
                        if (shell->auth.refreshPlayerPanel) shell->auth.refreshPlayerPanel();

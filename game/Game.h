@@ -25,6 +25,7 @@
 #include "market/MarketplaceSave.h"
 #include "market/PlayersInstructor.h"
 #include "match/MatchData.h"
+#include "match/BuyMenuBehaviour.h"
 #include "match/MatchmakingBehaviour.h"
 #include "operations/MissionGenerator.h"
 #include "operations/OperationData.h"
@@ -109,6 +110,7 @@ class Game {
   trading::TradesNetworkManager trades{ctx, items, players, playerData, tradeDiscovery, tradeSettings};
   // The queue, the search and the match played on a map; its lists are `matchmaking`.
   match::MatchmakingBehaviour matchFlow{ctx, players, items, matchmaking, gameState};
+  match::BuyMenuBehaviour buyMenu{matchFlow, items, players};
   // Set by the front end: releases the pictures and sounds it no longer uses.
   std::function<void()> unloadUnusedAssets;
   // Set by the app: called when the start-up check finds the data directory usable (the app then
