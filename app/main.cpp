@@ -258,6 +258,7 @@ int Simulate(Options options) {
     std::cerr << "game: cannot start: " << *failure << "\n";
     return 1;
   }
+  g.simulateMatches = true;
   const auto report = game::SimulateAndQuit(g, *options.simulate);
   std::cout << report.Text();
   if (report.saveError) {

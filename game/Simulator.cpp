@@ -52,12 +52,18 @@ SimulationReport Measure(const Game& g) {
   r.playerPurchases = players.purchasesByPlayer;
   r.playerSales = players.salesByPlayer;
   r.priceHistories = g.marketplace.priceHistoryList.List().size();
+  r.matches = g.simulateMatches;
+  r.matchesPlayed = g.matchFlow.matchesPlayed;
+  r.botLobbies = g.matchFlow.botLobbiesSettled;
+  r.kills = g.matchFlow.killCount;
+  r.drops = g.matchFlow.dropCount;
   return r;
 }
 
 SimulationReport Simulate(Game& g, double seconds) {
   const auto start = std::chrono::steady_clock::now();
   g.Frame();  // the first frame's steps, as in the window
+  if (g.simulateMatches) g.matchFlow.StartSimulatedPlayers(!g.playerData.nickname.empty());
   // Hour by hour, so a long run's memory and time stay visible under a profiler.
   double left = seconds;
   while (left > 0) {
@@ -113,6 +119,9 @@ std::string SimulationReport::Text() const {
       << "  bots' market acts  " << marketActions << "\n"
       << "  money held         " << platform::Format("${0:0.00}", moneyInCirculation) << "\n"
       << "  price histories    " << priceHistories << "\n";
+  if (matches)
+    out << "  matches played     " << matchesPlayed << " (kills " << kills << ", drops " << drops << ", bot lobbies "
+        << botLobbies << ")\n";
   return out.str();
 }
 

@@ -41,9 +41,11 @@ MatchmakingBehaviour::MatchmakingBehaviour(core::GameContext& ctx, market::Playe
       gameState_(gameState),
       audio_(audio),
       matchRoutines_(ctx.scheduler),
-      searchRoutines_(ctx.scheduler) {}
+      searchRoutines_(ctx.scheduler),
+      simulationRoutines_(ctx.scheduler) {}
 
 MatchmakingBehaviour::~MatchmakingBehaviour() {
+  simulationRoutines_.StopAll();
   matchRoutines_.StopAll();
   searchRoutines_.StopAll();
   mapObject.reset();
@@ -113,6 +115,7 @@ void MatchmakingBehaviour::ForceBotsEnding(const std::vector<WaitingPlayer>& lob
     list.push_back(std::move(p));
     RemoveWaiting(lobby[i].nickname);
   }
+  botLobbiesSettled += 1;
   const int winner = type == MatchType::competitive ? ctx_.random.Int(0, 1) : 0;
   for (const auto& p : list) {
     int experience = 0;
@@ -128,8 +131,38 @@ void MatchmakingBehaviour::ForceBotsEnding(const std::vector<WaitingPlayer>& lob
       experience = ctx_.random.Int(1, 14) * 140;
     }
     if (players_.GetPrivateEXP(experience, p.nickname, true)) {
-      if (auto drop = items_.GenerateMatchDrop()) players_.GetMatchDrop(*drop, p.nickname);
+      if (auto drop = items_.GenerateMatchDrop()) {
+        players_.GetMatchDrop(*drop, p.nickname);
+        dropCount += 1;
+      }
     }
+  }
+}
+
+void MatchmakingBehaviour::StartSimulatedPlayers(bool localPlays) {
+  simulationRoutines_.StopAll();
+  simulationRoutines_.Start(SimulatedPlayers(localPlays));
+}
+
+platform::Routine MatchmakingBehaviour::SimulatedPlayers(bool localPlays) {
+  while (true) {
+    co_await platform::Seconds{ctx_.random.Float(1.0f, 4.0f)};
+    if (localPlays && matchFound) {
+      AcceptMatch();
+      // Nobody watches: the fastest speed.
+      while (matchStarted && speedMultiplier < 3) ChangeSpeedMultiplier();
+      continue;
+    }
+    if (localPlays && !matchStarted && !searchPanel && !mapPool.empty()) {
+      SelectType(ctx_.random.Int(0, 1) == 0 ? "Team Deathmatch" : "Competitive");
+      SelectMap(mapPool[ctx_.random.Index(mapPool.size())]);
+      continue;
+    }
+    const auto& all = players_.playerList();
+    if (all.empty()) continue;
+    const auto& p = all[ctx_.random.Index(all.size())];
+    if (!p.isPlayer)
+      EnterTheMatch(p.nickname, ctx_.random.Int(0, 1) == 0 ? MatchType::teamDeathmatch : MatchType::competitive);
   }
 }
 
@@ -279,6 +312,7 @@ bool MatchmakingBehaviour::StartTheMatch(std::string& error) {
     }
   }
   matchStarted = true;
+  matchesPlayed += 1;
   data_.matchEnded = false;
   awardsDone = false;
   timer = selectedType == MatchType::competitive ? CompetitiveTimer : TeamDeathmatchTimer;
@@ -323,6 +357,7 @@ void MatchmakingBehaviour::PerformKill(const std::string& victimName, const std:
   if (killType == KillType::player) {
     if (PlayerMatch* killer = Find(killerName)) {
       killer->kills += 1;
+      killCount += 1;
       killer->score += 2;
       killer->money += killer->equippedWeapon.reward;
       const std::string& weapon = killer->equippedWeapon.weaponName;
@@ -505,6 +540,7 @@ platform::Routine MatchmakingBehaviour::DropPresentation() {
     const auto& d = data_.dropList[data_.handedOutDrops];
     players_.GetMatchDrop(d.drop, d.nickname);
     data_.handedOutDrops += 1;
+    dropCount += 1;
     PlaySound(IsLocal(d.nickname) ? "dropIndustrial" : "drop");
   }
   co_await platform::Seconds{5.0};

@@ -62,6 +62,10 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   // Settles a lobby of bots without a map, with random rewards.
   void ForceBotsEnding(const std::vector<WaitingPlayer>& lobby, MatchType type);
 
+  // The headless run: the bots join the queue at random, and with `localPlays` the local player
+  // searches a random mode and map whenever idle, accepts and plays the match on the map.
+  void StartSimulatedPlayers(bool localPlays);
+
   // --- the search screen
   void SelectType(std::string_view matchType);
   void SelectMap(const std::string& mapName);
@@ -125,6 +129,9 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   // Runs a match on its clock alone, without a map (the rules' own tests).
   bool withoutMap = false;
 
+  // What happened, for the headless run's report.
+  size_t botLobbiesSettled = 0, matchesPlayed = 0, killCount = 0, dropCount = 0;
+
   // Queue and search state.
   std::vector<WaitingPlayer> waitingList;
   MatchType findType = MatchType::teamDeathmatch;  // the mode the player chose
@@ -158,6 +165,7 @@ class MatchmakingBehaviour final : public MatchmakingLink {
  private:
   platform::Routine SearchClock();
   platform::Routine BotsJoining();
+  platform::Routine SimulatedPlayers(bool localPlays);
   platform::Routine AcceptCountdown();
   platform::Routine MatchClock();
   platform::Routine RoundEnd(core::Team winner);
@@ -177,6 +185,7 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   platform::AudioPlayer* audio_;
   platform::RoutineGroup matchRoutines_;
   platform::RoutineGroup searchRoutines_;
+  platform::RoutineGroup simulationRoutines_;
   platform::RoutineHandle searchClock_, countdown_, botsJoining_;
 };
 

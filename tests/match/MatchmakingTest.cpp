@@ -430,5 +430,17 @@ TEST_F(Matchmaking, TeamDeathmatchWeaponsAreFreeAndComeBackAfterARespawn) {
   EXPECT_EQ(me->equippedWeapon.weaponName, "Vandal Pistol");
 }
 
+TEST_F(Matchmaking, TheHeadlessRunSettlesBotLobbiesAndPlaysTheLocalPlayersMatches) {
+  mm.mapLookup = [](const std::string& name, std::string& error) { return ParseMapLayout(name, kArena, error); };
+  mm.mapPool = {"Arena"};
+  mm.StartSimulatedPlayers(true);
+  // One whole match of the local player, searched, accepted, played and left.
+  ASSERT_TRUE(RunUntil([&] { return mm.matchesPlayed == 1 && !mm.matchStarted; }, 3000, 0.1));
+  EXPECT_GT(mm.killCount, 0u);
+  EXPECT_TRUE(data.playerList.empty());
+  // The bots keep queueing: lobbies of bots alone are settled without a map.
+  EXPECT_TRUE(RunUntil([&] { return mm.botLobbiesSettled > 0; }, 1500, 0.1));
+}
+
 }  // namespace
 }  // namespace match
