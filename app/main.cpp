@@ -45,6 +45,8 @@ constexpr const char* kUsage =
     "                      time (90s, 30m, 24h, 14d) as fast as it goes, save, and print a report;\n"
     "                      without --data-dir it works in a new temporary directory\n"
     "  --nickname NAME     with --simulate: create the local profile as NAME when there is none\n"
+    "  --matches           with --simulate: the bots queue for matches, their lobbies settled at\n"
+    "                      once; the local player, if any, plays its matches on the map\n"
     "  --run-for SECONDS   with --headless: start the game on its saves and keep it running that\n"
     "                      long before quitting, saving as on any quit; Ctrl-C (SIGINT) or\n"
     "                      SIGTERM quits sooner\n"
@@ -63,6 +65,7 @@ struct Options {
   std::string screen = "MainMenuBehaviour";
   int frames = 90;
   std::optional<double> simulate;  // seconds of game time
+  bool matches = false;            // the simulation plays matches
   std::optional<double> runFor;    // headless: real seconds to keep running; none: a summary
   std::optional<game::TradeCliOptions> trade;
 };
@@ -140,6 +143,8 @@ bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::strin
         error = "--simulate needs a duration such as 90s, 30m, 24h or 14d, not \"" + std::string(v) + "\"";
         return false;
       }
+    } else if (a == "--matches") {
+      o.matches = true;
     } else if (a == "--nickname") {
       if (!value(v)) return false;
       o.game.newProfileNickname = std::string(v);
@@ -258,7 +263,7 @@ int Simulate(Options options) {
     std::cerr << "game: cannot start: " << *failure << "\n";
     return 1;
   }
-  g.simulateMatches = true;
+  g.simulateMatches = options.matches;
   const auto report = game::SimulateAndQuit(g, *options.simulate);
   std::cout << report.Text();
   if (report.saveError) {

@@ -145,15 +145,22 @@ void MatchmakingBehaviour::StartSimulatedPlayers(bool localPlays) {
 }
 
 platform::Routine MatchmakingBehaviour::SimulatedPlayers(bool localPlays) {
+  size_t played = matchesPlayed;
+  double nextSearch = ctx_.scheduler.Now();
   while (true) {
     co_await platform::Seconds{ctx_.random.Float(1.0f, 4.0f)};
+    if (matchesPlayed != played && !matchStarted) {
+      // A pause between the player's matches, as a person takes one (and a long run stays quick).
+      played = matchesPlayed;
+      nextSearch = ctx_.scheduler.Now() + ctx_.random.Float(900.0f, 1800.0f);
+    }
     if (localPlays && matchFound) {
       AcceptMatch();
       // Nobody watches: the fastest speed.
       while (matchStarted && speedMultiplier < 3) ChangeSpeedMultiplier();
       continue;
     }
-    if (localPlays && !matchStarted && !searchPanel && !mapPool.empty()) {
+    if (localPlays && !matchStarted && !searchPanel && !mapPool.empty() && ctx_.scheduler.Now() >= nextSearch) {
       SelectType(ctx_.random.Int(0, 1) == 0 ? "Team Deathmatch" : "Competitive");
       SelectMap(mapPool[ctx_.random.Index(mapPool.size())]);
       continue;
