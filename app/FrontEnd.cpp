@@ -9,6 +9,7 @@
 #include "app/CasinoViews.h"
 #include "app/LoopViews.h"
 #include "app/StatsView.h"
+#include "app/MatchViews.h"
 #include "app/TradeView.h"
 #include "app/OperationViews.h"
 #include "platform/Format.h"
@@ -322,6 +323,8 @@ void FrontEnd::DrawMainMenu() {
     DrawPlayersInspector(min, max);
   } else if (panel == "CasinoPanel") {
     DrawCasino(min, max);
+  } else if (panel == "MatchmakingPanel") {
+    DrawMatchSearch(*this, min, max);
   } else {
     DrawPlaceholder(min, max, panel.empty() ? "Caseworks" : Title(panel),
                     "This part of the game opens in a coming update.");

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/LoopViews.h"
+#include "app/MatchViews.h"
 
 namespace app {
 
@@ -186,30 +187,31 @@ void DrawHud(FrontEnd& front, ImDrawList* dl, const MapBehaviour& map, ImVec2 mi
                      {max.x - 12, min.y + 276}, w.bold);
 }
 
-void DrawKillFeed(FrontEnd& front, ImDrawList* dl, const match::PracticeMatch& m, ImVec2 at) {
-  auto sideOf = [&](const std::string& nickname) {
-    for (const auto& p : m.playerList)
-      if (p.nickname == nickname) return match::SideColor(static_cast<core::Team>(p.side));
-    return views::kMuted;
-  };
-  const size_t first = m.kills.size() > 6 ? m.kills.size() - 6 : 0;
+void DrawKillFeed(FrontEnd& front, ImDrawList* dl, const match::MatchmakingBehaviour& m, ImVec2 at) {
+  const size_t first = m.killFeed.size() > 6 ? m.killFeed.size() - 6 : 0;
   float y = at.y;
   auto* font = front.window.small;
-  for (size_t i = first; i < m.kills.size(); ++i) {
-    const auto& k = m.kills[i];
+  for (size_t i = first; i < m.killFeed.size(); ++i) {
+    const auto& k = m.killFeed[i];
     float x = at.x;
-    const std::string killer = k.type == match::KillType::entity ? "Bomb" : k.killer;
+    const bool bomb = k.icon == "entityKill";
+    const std::string killer = bomb ? "Bomb" : k.killer;
     dl->AddText(font, font->FontSize, {x, y},
-                Painter::Color(k.type == match::KillType::entity ? kBomb : sideOf(k.killer)), killer.c_str());
+                Painter::Color(bomb ? kBomb : match::SideColor(static_cast<core::Team>(k.killerSide))), killer.c_str());
     x += font->CalcTextSizeA(font->FontSize, 1e9f, 0, killer.c_str()).x + 6;
     dl->AddText(font, font->FontSize, {x, y}, Painter::Color(views::kMuted), ">");
     x += 14;
-    dl->AddText(font, font->FontSize, {x, y}, Painter::Color(sideOf(k.victim)), k.victim.c_str());
+    dl->AddText(font, font->FontSize, {x, y}, Painter::Color(match::SideColor(static_cast<core::Team>(k.victimSide))),
+                k.victim.c_str());
+    if (k.outlined) {
+      const float w = x + font->CalcTextSizeA(font->FontSize, 1e9f, 0, k.victim.c_str()).x;
+      dl->AddRect({at.x - 4, y - 1}, {w + 4, y + font->FontSize + 2}, IM_COL32(230, 60, 60, 200), 3);
+    }
     y += font->FontSize + 4;
   }
 }
 
-void DrawTopBar(FrontEnd& front, ImDrawList* dl, match::PracticeMatch& m, ImVec2 size) {
+void DrawTopBar(FrontEnd& front, ImDrawList* dl, match::MatchmakingBehaviour& m, ImVec2 size) {
   auto& w = front.window;
   dl->AddRectFilled({0, 0}, {size.x, 56}, IM_COL32(20, 22, 30, 255));
   dl->AddLine({0, 56}, {size.x, 56}, IM_COL32(250, 190, 60, 110), 2);
@@ -230,7 +232,7 @@ void DrawTopBar(FrontEnd& front, ImDrawList* dl, match::PracticeMatch& m, ImVec2
     dl->AddText(w.small, w.small->FontSize, {size.x / 2 - pw / 2, 38}, Painter::Color(kBomb), planted);
   }
   if (competitive) {
-    const std::string ct = std::to_string(m.score[0]), t = std::to_string(m.score[1]);
+    const std::string ct = std::to_string(m.Data().score[0]), t = std::to_string(m.Data().score[1]);
     dl->AddText(w.large, w.large->FontSize, {size.x / 2 - cw / 2 - 70, 6}, Painter::Color(match::kCTColor), ct.c_str());
     dl->AddText(w.large, w.large->FontSize, {size.x / 2 + cw / 2 + 46, 6}, Painter::Color(match::kTColor), t.c_str());
   }
@@ -246,8 +248,8 @@ void DrawTopBar(FrontEnd& front, ImDrawList* dl, match::PracticeMatch& m, ImVec2
 }  // namespace
 
 void DrawMatchMap(FrontEnd& front) {
-  auto* m = front.game.mapMatch.get();
-  if (!m || !m->mapObject) return;
+  auto* m = &front.game.matchFlow;
+  if (!m->mapObject) return;
   auto& map = *m->mapObject;
   ImDrawList* dl = views::BeginOverlay("##matchmap", 1);
   const ImVec2 size = ImGui::GetIO().DisplaySize;
@@ -262,7 +264,7 @@ void DrawMatchMap(FrontEnd& front) {
   DrawHud(front, dl, map, {size.x - 284, 72}, {size.x - 16, 370});
   Painter::Panel(dl, {size.x - 284, 386}, {size.x - 16, 560}, views::kCard, 12);
   DrawKillFeed(front, dl, *m, {size.x - 268, 400});
-  if (m->matchEnded) {
+  if (m->MatchEnded()) {
     const char* text = "Match over";
     const ImVec2 ts = front.window.large->CalcTextSizeA(front.window.large->FontSize, 1e9f, 0, text);
     const ImVec2 c{(mapMin.x + mapMax.x) / 2, (mapMin.y + mapMax.y) / 2};
@@ -270,6 +272,7 @@ void DrawMatchMap(FrontEnd& front) {
     dl->AddText(front.window.large, front.window.large->FontSize, {c.x - ts.x / 2, c.y - ts.y / 2},
                 Painter::Color(views::kGold), text);
   }
+  DrawMatchPanels(front, mapMin, mapMax);
   // A click on the ground selects the character standing there.
   if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && ImGui::IsWindowHovered()) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
@@ -286,20 +289,26 @@ void DrawMatchMap(FrontEnd& front) {
 }
 
 bool StartMapMatch(game::Game& game, match::MatchType type, const std::string& mapName, std::string& error) {
-  const auto layout = match::LoadMapLayout(game.ctx.resources, mapName, error);
-  if (!layout) return false;
-  const size_t count = type == match::MatchType::teamDeathmatch ? 15 : 10;
-  std::vector<std::string> names;
-  if (!game.playerData.nickname.empty()) names.push_back(game.playerData.nickname);
-  for (const auto& p : game.players.playerList()) {
-    if (names.size() >= count) break;
-    if (!p.isPlayer) names.push_back(p.nickname);
+  auto& flow = game.matchFlow;
+  if (game.playerData.nickname.empty()) {
+    error = "no local player to play the match";
+    return false;
   }
-  game.mapMatch.reset();
-  game.mapMatch = std::make_unique<match::PracticeMatch>(game.ctx, game.players, game.items,
-                                                         game.shell ? &game.shell->audio : nullptr);
-  game.mapMatch->Setup(type, names);
-  return game.mapMatch->Begin(*layout, error);
+  flow.SelectType(type == match::MatchType::competitive ? "Competitive" : "Team Deathmatch");
+  flow.SelectMap(mapName);
+  // The bots fill the lobby as their own searches would.
+  for (const auto& p : game.players.playerList()) {
+    if (flow.matchFound) break;
+    if (!p.isPlayer) flow.EnterTheMatch(p.nickname, type);
+  }
+  if (!flow.matchFound) {
+    error = "not enough players for a lobby";
+    flow.CancelSearch();
+    return false;
+  }
+  flow.AcceptMatch();
+  if (!flow.matchStarted) error = flow.startError;
+  return flow.matchStarted;
 }
 
 namespace {
@@ -339,11 +348,11 @@ std::vector<ScreenShot> WithMatchMapScreenShots(std::vector<ScreenShot> shots) {
       {"MapBehaviour", "a Team Deathmatch fight on Saltworks seen from above, with the HUD", [start](FrontEnd& f) {
          if (!start(f, match::MatchType::teamDeathmatch, "Saltworks")) return;
          f.game.Advance(14);
-         SelectAFighter(*f.game.mapMatch->mapObject);
+         SelectAFighter(*f.game.matchFlow.mapObject);
        }});
   shots.push_back({"MapBombBehaviour", "a Competitive round on Canalside with the bomb planted", [start](FrontEnd& f) {
                      if (!start(f, match::MatchType::competitive, "Canalside")) return;
-                     auto& m = *f.game.mapMatch;
+                     auto& m = f.game.matchFlow;
                      // A couple of seconds after a plant, while the round still runs.
                      double since = 0;
                      for (int i = 0; i < 4000 && since < 2; ++i) {

@@ -8,6 +8,7 @@
 #include "app/MatchMapView.h"
 #include "app/OperationViews.h"
 #include "app/StatsView.h"
+#include "app/MatchViews.h"
 
 namespace app {
 
@@ -34,6 +35,7 @@ static std::vector<ScreenShot> WithEveryScreenShot(std::vector<ScreenShot> shots
   shots = WithLoopScreenShots(std::move(shots));
   shots = WithTradeScreenShots(std::move(shots));
   shots = WithMatchMapScreenShots(std::move(shots));
+  shots = WithMatchScreenShots(std::move(shots));
   shots = WithCasinoScreenShots(std::move(shots));
   shots = WithOperationScreenShots(std::move(shots));
   shots = WithStatsScreenShots(std::move(shots));

@@ -51,6 +51,10 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      if (auto error = core::LoadCatalog(ctx.resources, ctx.database)) return error;
                      dataSystem.LoadProfile();
                      shell = std::make_unique<shell::Shell>(ctx, playerData, gameState.soundVolume, directory, items, players);
+                     matchFlow.SetAudio(&shell->audio);
+                     matchFlow.mapPool = match::ListMapNames(ctx.resources);
+                     matchFlow.botsJoinWhileSearching = true;
+                     buyMenu.SlotsFromCatalog(ctx.database.weaponList);
                      players.showFirstLaunchWarning = [this] { shell->warning.InteractMessage(true); };
                      players.refreshPlayerPanel = [this] {
                        if (shell->auth.refreshPlayerPanel) shell->auth.refreshPlayerPanel();

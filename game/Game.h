@@ -41,7 +41,8 @@
 #include "market/MarketplaceSave.h"
 #include "market/PlayersInstructor.h"
 #include "match/MatchData.h"
-#include "match/PracticeMatch.h"
+#include "match/BuyMenuBehaviour.h"
+#include "match/MatchmakingBehaviour.h"
 #include "operations/MissionGenerator.h"
 #include "operations/OperationData.h"
 #include "operations/OperationsBehaviour.h"
@@ -133,7 +134,10 @@ class Game {
   trading::TradeSettings tradeSettings;
   trading::TradesNetworkDiscovery tradeDiscovery{ctx, players, playerData, tradeSettings};
   trading::TradesNetworkManager trades{ctx, items, players, playerData, tradeDiscovery, tradeSettings};
-  std::unique_ptr<match::PracticeMatch> mapMatch;  // the match played on a map, with the map
+  // The queue, the search and the match played on a map; its lists are `matchmaking`.
+  match::MatchmakingBehaviour matchFlow{ctx, players, items, matchmaking, gameState};
+  match::BuyMenuBehaviour buyMenu{matchFlow, items, players};
+  bool simulateMatches = false;  // the headless run plays matches (see game/Simulator.h)
   // Set by the front end: releases the pictures and sounds it no longer uses.
   std::function<void()> unloadUnusedAssets;
   // Set by the app: called when the start-up check finds the data directory usable (the app then

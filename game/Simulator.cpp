@@ -109,6 +109,11 @@ SimulationReport Measure(const Game& g) {
   r.bots = g.botActions.counts;
   r.census.enteredByBots = g.botActions.itemsEntered;
   r.census.leftByBots = g.botActions.itemsLeft;
+  r.matches = g.simulateMatches;
+  r.matchesPlayed = g.matchFlow.matchesPlayed;
+  r.botLobbies = g.matchFlow.botLobbiesSettled;
+  r.kills = g.matchFlow.killCount;
+  r.drops = g.matchFlow.dropCount;
   return r;
 }
 
@@ -117,6 +122,7 @@ SimulationReport Simulate(Game& g, double seconds) {
   const auto before = World(g);
   std::vector<SimulationReport::HourRow> hourly{HourOf(g, 0)};
   g.Frame();  // the first frame's steps, as in the window
+  if (g.simulateMatches) g.matchFlow.StartSimulatedPlayers(!g.playerData.nickname.empty());
   // Hour by hour, so a long run's memory and time stay visible under a profiler.
   double left = seconds;
   while (left > 0) {
@@ -198,6 +204,9 @@ std::string SimulationReport::Text() const {
       << "  item census        " << census.atStart << " at start, " << census.gone << " gone, " << census.appeared
       << " appeared, " << census.atEnd << " at the end, " << census.heldTwice << " held twice: "
       << (census.Balanced() ? "balanced" : "NOT balanced") << "\n";
+  if (matches)
+    out << "  matches played     " << matchesPlayed << " (kills " << kills << ", drops " << drops << ", bot lobbies "
+        << botLobbies << ")\n";
   return out.str();
 }
 

@@ -52,6 +52,8 @@ struct SimulationReport {
     std::array<double, 6> medianPrice{};  // Consumer .. Covert; 0 when no lot of that rarity
   };
   std::vector<HourRow> hourly;
+  bool matches = false;  // the run played matches
+  size_t matchesPlayed = 0, botLobbies = 0, kills = 0, drops = 0;
   double gameSeconds = 0;
   double wallSeconds = 0;
   std::optional<std::string> saveError;  // why the final save failed, if it did
@@ -68,7 +70,9 @@ std::optional<std::string> WriteReport(const SimulationReport& report, const std
 // "90s", "30m", "24h", "14d" (a plain number is seconds); nothing for anything else.
 std::optional<double> ParseDuration(std::string_view text);
 
-// Runs a started game on its manual clock for `seconds` of game time, as fast as it goes.
+// Runs a started game on its manual clock for `seconds` of game time, as fast as it goes. With
+// `Game::simulateMatches` the bots queue for matches (their lobbies settled at once) and the local
+// player, when there is one, plays its matches on the map.
 SimulationReport Simulate(Game& game, double seconds);
 // The same, then quits as the app does (settles what is in play and writes all five files); the
 // report says when that save failed.

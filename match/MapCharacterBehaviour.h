@@ -73,11 +73,13 @@ class MapCharacterBehaviour {
   platform::RoutineHandle shootTheEnemy, searchTheEnemy, idleRotating, setNewTarget, buyButtonTimer;
   platform::PhysicsWorld::Id collider = 0;
 
+  // Fights with this weapon from now on (a purchase of the buy menu).
+  void Equip(const core::Weapon& weapon);
+
  private:
   platform::Routine StartRoutine();
   void Start();
   void ReturnRandomWeapon();
-  void Equip(const core::Weapon& weapon);
   PlayerMatch* Participant() const;
   bool IsLocal() const;
   int Speed() const;

@@ -1,5 +1,8 @@
 #include "match/MapLayout.h"
 
+#include <filesystem>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 namespace match {
@@ -74,6 +77,16 @@ std::optional<MapLayout> ParseMapLayout(const std::string& name, const std::stri
   if (!(m.radius > 0) || !(m.angle > 0) || m.angle > 360 || !(m.speed > 0) || !(m.rotationSpeed > 0))
     return fail("view radius, view angle (up to 360), speed and turning speed must be positive");
   return m;
+}
+
+std::vector<std::string> ListMapNames(const platform::Resources& resources) {
+  std::set<std::string> names;
+  for (const auto& root : resources.Roots()) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(root / "maps", ec))
+      if (e.path().extension() == ".json") names.insert(e.path().stem().string());
+  }
+  return {names.begin(), names.end()};
 }
 
 std::optional<MapLayout> LoadMapLayout(const platform::Resources& resources, const std::string& name,

@@ -28,6 +28,8 @@ struct MapLayout {
 // Reads "maps/<name>"; on a fault returns none and says what is wrong in `error`.
 std::optional<MapLayout> LoadMapLayout(const platform::Resources& resources, const std::string& name,
                                        std::string& error);
+// The names of the maps in maps/ of every resource root, sorted, each once.
+std::vector<std::string> ListMapNames(const platform::Resources& resources);
 // Parses a layout from its text (the name is given, not read).
 std::optional<MapLayout> ParseMapLayout(const std::string& name, const std::string& text, std::string& error);
 
