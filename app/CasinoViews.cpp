@@ -151,6 +151,8 @@ void DrawJackpot(FrontEnd& f, ImVec2 min, ImVec2 max) {
     const ImVec2 ra{min.x, top}, rb{max.x, top + 130};
     Painter::Panel(dl, ra, rb, kDeep, 12);
     dl->PushClipRect(ra, rb, true);
+    // The strip's tiles slide past its ends, cut there.
+    f.painter.layout.PushPanel("roll", ra, rb, false, true);
     const float x0 = ra.x + (w / 2 - 175) + j.DetermineRollContent.position.x;
     for (size_t i = 0; i < j.stripTiles.size(); ++i) {
       const float tx = x0 + 100 * static_cast<float>(i);
@@ -161,6 +163,7 @@ void DrawJackpot(FrontEnd& f, ImVec2 min, ImVec2 max) {
     }
     const float mx = ra.x + w / 2;
     dl->AddLine({mx, ra.y}, {mx, rb.y}, Painter::Color(kGold), 3);
+    f.painter.layout.PopPanel();
     dl->PopClipRect();
     top = rb.y + 12;
   }
