@@ -21,16 +21,19 @@ core::ItemList BotStake(game::Game& g, const market::BotsBehaviour& bot, size_t 
   return stake;
 }
 
-// A crash round climbing: the player and eight bots in, a few already cashed out.
+// A crash round climbing: the player and eight bots in (24 with large stakes with much content),
+// a few already cashed out.
 void CrashClimbing(FrontEnd& f) {
   auto& g = f.game;
-  MakeLoopDemoProfile(g);
+  MakeLoopDemoProfile(g, f.muchContent);
   EnterCasino(f, "CrashPanel");
   for (int i = 0; i < 2000 && !g.crashGame->isStarted; ++i) g.Advance(0.05);
   for (int i = 0; i < 2000 && g.crashGame->isStarted; ++i) g.Advance(0.05);  // into a preparation
   const auto& bots = g.players.Bots();
-  for (size_t i = 0; i < 8 && i < bots.size(); ++i)
-    g.crashGame->PlaceABet(BotStake(g, *bots[i * 7], 1 + i % 4), bots[i * 7]->botData.nickname);
+  const size_t bets = f.muchContent ? 24 : 8;
+  for (size_t i = 0; i < bets && i * 7 < bots.size(); ++i)
+    g.crashGame->PlaceABet(BotStake(g, *bots[i * 7], f.muchContent ? 6 + i % 4 : 1 + i % 4),
+                           bots[i * 7]->botData.nickname);
   core::ItemList mine(g.playerData.items.begin(),
                       g.playerData.items.begin() + std::min<std::ptrdiff_t>(3, std::ssize(g.playerData.items)));
   g.crashGame->PlaceABet(mine, g.playerData.nickname);
@@ -42,7 +45,7 @@ void CrashClimbing(FrontEnd& f) {
 // A full pot rolling towards its winner.
 void JackpotRolling(FrontEnd& f) {
   auto& g = f.game;
-  MakeLoopDemoProfile(g);
+  MakeLoopDemoProfile(g, f.muchContent);
   EnterCasino(f, "JackpotPanel");
   core::ItemList mine(g.playerData.items.begin(),
                       g.playerData.items.begin() + std::min<std::ptrdiff_t>(4, std::ssize(g.playerData.items)));
@@ -55,10 +58,10 @@ void JackpotRolling(FrontEnd& f) {
 
 void UpgraderReady(FrontEnd& f) {
   auto& g = f.game;
-  MakeLoopDemoProfile(g);
+  MakeLoopDemoProfile(g, f.muchContent);
   EnterCasino(f, "UpgraderPanel");
   const auto& bots = g.players.Bots();
-  for (size_t i = 0; i < 12 && i < bots.size(); ++i) {
+  for (size_t i = 0; i < (f.muchContent ? 40u : 12u) && i < bots.size(); ++i) {
     const auto stake = BotStake(g, *bots[i], 1);
     if (!stake.empty()) g.upgraderGame->BotUpgrade(stake[0], 1.5f + static_cast<float>(i % 4), bots[i]->botData);
   }
@@ -88,7 +91,7 @@ core::ItemPtr TradeupOpener(game::Game& g) {
 
 void TradeupContract(FrontEnd& f) {
   auto& g = f.game;
-  MakeLoopDemoProfile(g);
+  MakeLoopDemoProfile(g, f.muchContent);
   EnterCasino(f, "TradeupPanel");
   if (const auto opener = TradeupOpener(g)) g.tradeupContract->OpenTradeUp(opener);
   for (size_t i = 0; i < 10 && i < g.tradeupContract->ExchangeListContent.Count(); ++i)
@@ -111,7 +114,7 @@ std::vector<ScreenShot> WithCasinoScreenShots(std::vector<ScreenShot> shots) {
        }},
       {"ItemsInteractionBehaviour", "the stake panel over the crash pane, three items ticked",
        [](FrontEnd& f) {
-         MakeLoopDemoProfile(f.game);
+         MakeLoopDemoProfile(f.game, f.muchContent);
          EnterCasino(f, "CrashPanel");
          f.game.crashGame->BetButton.Click();
          auto& p = *f.game.itemsInteraction;

@@ -32,17 +32,35 @@ ImDrawList* BeginList(const char* id, ImVec2 min, ImVec2 max, float contentHeigh
   return ImGui::GetWindowDrawList();
 }
 
+// A staked item: its picture over a price row one small line tall.
+constexpr float kBetW = 56, kBetH = 56, kPriceRow = 18;
+
 void BetItems(FrontEnd& f, ImDrawList* dl, const std::vector<games::BetItemTile>& tiles, ImVec2 at, float maxX) {
-  const float w = 48, h = 48;
   for (const auto& t : tiles) {
-    if (at.x + w > maxX) break;
+    if (at.x + kBetW > maxX) break;
     auto bg = t.background;
     bg.preserveAspect = false;
-    f.painter.Image(dl, bg, at, Add(at, {w, h}));
-    f.painter.Image(dl, t.image, Add(at, {4, 2}), Add(at, {w - 4, h - 16}));
-    f.painter.Text(dl, t.price, {at.x, at.y + h - 15}, {at.x + w, at.y + h}, f.window.small);
-    at.x += w + 4;
+    f.painter.Image(dl, bg, at, Add(at, {kBetW, kBetH}));
+    f.painter.Image(dl, t.image, Add(at, {4, 2}), Add(at, {kBetW - 4, kBetH - kPriceRow}));
+    f.painter.Text(dl, t.price, {at.x, at.y + kBetH - kPriceRow}, {at.x + kBetW, at.y + kBetH}, f.window.small);
+    at.x += kBetW + 4;
   }
+}
+
+// A grid of item tiles, each with its tick box in a row under it, scrolling when it outgrows [min, max].
+template <typename List>
+void TickGrid(FrontEnd& f, const char* id, const char* tickId, List& list, ImVec2 min, ImVec2 max) {
+  const float tile = 150, tick = views::kToggleRow + 6;
+  f.painter.layout.BeginList(id, list.Count());
+  views::ScrollGrid(f, id, min, max, list.Count(), {tile, tile + tick}, 10,
+                    [&](ImDrawList* dl, size_t k, ImVec2 a, ImVec2 b) {
+                      auto& t = list[k];
+                      views::DrawItemTile(f, dl, t, a, {b.x, b.y - tick});
+                      views::ToggleAt(f, t.UseToggle, {a.x + 2, b.y - views::kToggleRow - 2},
+                                      (tickId + std::to_string(k)).c_str());
+                      return false;
+                    });
+  f.painter.layout.EndList();
 }
 
 void DrawCrashCurve(ImDrawList* dl, const games::CrashBehaviour& c, ImVec2 a, ImVec2 b) {
@@ -78,7 +96,7 @@ void DrawCrash(FrontEnd& f, ImVec2 min, ImVec2 max) {
   ButtonAt(f, cashout, Add(min, {side / 2 + 8, 16}), {side / 2 - 24, 40}, "crashcashout");
   Label(f, dl, f.window.small, Add(min, {16, 66}), kMuted, c.RoundHistoryText.text);
   const ImVec2 la = Add(min, {8, 92}), lb{min.x + side - 8, max.y - 8};
-  const float rowH = 160;
+  const float rowH = 172;  // a name row, the stake row, the winnings row
   ImDrawList* ld = BeginList("##crashbets", la, lb, rowH * static_cast<float>(c.BetsContent.Count()));
   const ImVec2 origin = ImGui::GetItemRectMin();
   for (size_t i = 0; i < c.BetsContent.Count(); ++i) {
@@ -89,10 +107,10 @@ void DrawCrash(FrontEnd& f, ImVec2 min, ImVec2 max) {
     f.painter.Image(ld, t.Avatar, Add(a, {8, 8}), Add(a, {44, 44}));
     f.painter.Text(ld, t.Nickname, Add(a, {52, 8}), {b.x - 90, a.y + 44}, f.window.bold);
     f.painter.Text(ld, t.Value, {b.x - 86, a.y + 8}, {b.x - 8, a.y + 44}, f.window.bold);
-    BetItems(f, ld, t.BetContent, Add(a, {8, 48}), b.x - 8);
+    BetItems(f, ld, t.BetContent, Add(a, {8, 46}), b.x - 8);
     if (!t.WinningsContent.empty()) {
-      Label(f, ld, f.window.small, Add(a, {8, 100}), kMuted, "Won");
-      BetItems(f, ld, t.WinningsContent, Add(a, {44, 100}), b.x - 8);
+      Label(f, ld, f.window.small, Add(a, {8, 106}), kMuted, "Won");
+      BetItems(f, ld, t.WinningsContent, Add(a, {44, 106}), b.x - 8);
     }
   }
   ImGui::EndChild();
@@ -133,6 +151,8 @@ void DrawJackpot(FrontEnd& f, ImVec2 min, ImVec2 max) {
     const ImVec2 ra{min.x, top}, rb{max.x, top + 130};
     Painter::Panel(dl, ra, rb, kDeep, 12);
     dl->PushClipRect(ra, rb, true);
+    // The strip's tiles slide past its ends, cut there.
+    f.painter.layout.PushPanel("roll", ra, rb, false, true);
     const float x0 = ra.x + (w / 2 - 175) + j.DetermineRollContent.position.x;
     for (size_t i = 0; i < j.stripTiles.size(); ++i) {
       const float tx = x0 + 100 * static_cast<float>(i);
@@ -143,6 +163,7 @@ void DrawJackpot(FrontEnd& f, ImVec2 min, ImVec2 max) {
     }
     const float mx = ra.x + w / 2;
     dl->AddLine({mx, ra.y}, {mx, rb.y}, Painter::Color(kGold), 3);
+    f.painter.layout.PopPanel();
     dl->PopClipRect();
     top = rb.y + 12;
   }
@@ -237,20 +258,7 @@ void DrawTradeup(FrontEnd& f, ImVec2 min, ImVec2 max) {
   Label(f, dl, f.window.bold, Add(min, {18, 14}), kWhite, t.SelectingText.text);
   ButtonAt(f, t.CloseButton, {max.x - 130, min.y + 10}, {110, 36}, "tuclose");
   ButtonAt(f, t.ProceedButton, {max.x - 260, min.y + 10}, {120, 36}, "tuproceed");
-  const float gap = 10, tw = 150, th = 150;
-  const int cols = std::max(1, static_cast<int>((max.x - min.x - 32) / (tw + gap)));
-  const size_t n = t.ExchangeListContent.Count();
-  const float rows = std::ceil(static_cast<float>(n) / static_cast<float>(cols));
-  ImDrawList* ld = BeginList("##tulist", Add(min, {12, 58}), Add(max, {-8, -8}), rows * (th + gap));
-  const ImVec2 origin = ImGui::GetItemRectMin();
-  for (size_t k = 0; k < n; ++k) {
-    auto& tile = t.ExchangeListContent[k];
-    const ImVec2 a{origin.x + static_cast<float>(static_cast<int>(k) % cols) * (tw + gap),
-                   origin.y + static_cast<float>(static_cast<int>(k) / cols) * (th + gap)};
-    views::DrawItemTile(f, ld, tile, a, Add(a, {tw, th}));
-    views::ToggleAt(f, tile.UseToggle, Add(a, {4, 4}), ("tu" + std::to_string(k)).c_str());
-  }
-  ImGui::EndChild();
+  TickGrid(f, "##tulist", "tu", t.ExchangeListContent, Add(min, {12, 58}), Add(max, {-8, -8}));
 }
 
 void DrawLetter(FrontEnd& f) {
@@ -299,21 +307,9 @@ void DrawStakePanel(FrontEnd& f) {
   ButtonAt(f, p.SelectNoneButton, {a.x + 370, a.y + 56}, {120, 30}, "stnone");
   ButtonAt(f, p.ConfirmButton, {b.x - 270, a.y + 52}, {120, 36}, "stconfirm");
   ButtonAt(f, p.CloseButton, {b.x - 140, a.y + 52}, {120, 36}, "stclose");
-  const float gap = 10, tw = 150, th = 150;
-  const int cols = std::max(1, static_cast<int>((b.x - a.x - 40) / (tw + gap)));
-  const size_t n = p.ItemsContent.Count();
-  const float rows = std::ceil(static_cast<float>(n) / static_cast<float>(cols));
-  ImDrawList* ld = BeginList("##stakelist", Add(a, {16, 100}), Add(b, {-8, -12}), rows * (th + gap));
-  const ImVec2 origin = ImGui::GetItemRectMin();
-  for (size_t k = 0; k < n; ++k) {
-    auto& tile = p.ItemsContent[k];
-    const ImVec2 ta{origin.x + static_cast<float>(static_cast<int>(k) % cols) * (tw + gap),
-                    origin.y + static_cast<float>(static_cast<int>(k) / cols) * (th + gap)};
-    views::DrawItemTile(f, ld, tile, ta, Add(ta, {tw, th}));
-    views::ToggleAt(f, tile.UseToggle, Add(ta, {4, 4}), ("st" + std::to_string(k)).c_str());
-  }
-  if (n == 0) Label(f, ld, f.window.regular, Add(origin, {4, 8}), kMuted, "No items can be staked.");
-  ImGui::EndChild();
+  const ImVec2 la = Add(a, {16, 100});
+  if (p.ItemsContent.Count() == 0) Label(f, dl, f.window.regular, Add(la, {4, 8}), kMuted, "No items can be staked.");
+  TickGrid(f, "##stakelist", "st", p.ItemsContent, la, Add(b, {-8, -12}));
   ImGui::End();
 }
 

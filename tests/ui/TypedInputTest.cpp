@@ -240,4 +240,42 @@ TEST(TypedInput, TheMarketsBalanceFollowsABotBuyingThePlayersLot) {
   EXPECT_TRUE(found) << "no balance drawn";
 }
 
+TEST(TypedInput, TheUpgradersMultiplierReadsEitherSeparator) {
+  Played p("multiplier");
+  ASSERT_TRUE(p.w.opened) << p.w.failure;
+  p.g().shell->mainMenu.EnterToMenu("CasinoPanel");
+  p.g().shell->casinoMenu.EnterTheMenu("UpgraderPanel");
+  p.w.Frames(2);
+  auto& u = *p.g().upgraderGame;
+  const auto weapon = p.Weapon();
+  ASSERT_TRUE(weapon);
+  u.SelectToUpgrade(weapon);
+  p.w.Frames(2);
+  struct Row {
+    const char* typed;
+    float multiplier;
+  };
+  const Row rows[] = {
+      {"2,5", 2.5f},
+      {"2.5", 2.5f},
+      {"3,75", 3.75f},
+      {"40", u.kMaxMultiplier},  // past the top: held at it
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed);
+    u.multiplierSlider.SetValue(6);  // away from every value typed, so a read that fails shows
+    p.w.Frames(2);
+    ASSERT_FLOAT_EQ(u.Multiplier(), 6);
+    ASSERT_TRUE(p.Click(LayoutItem::Kind::Field, "multtext")) << "the multiplier field was not drawn";
+    p.w.Key(SDLK_END, SDL_SCANCODE_END);
+    const size_t shown = u.multiplierField.Value().size();
+    for (size_t i = 0; i < shown; ++i) p.w.Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(u.multiplierField.Value(), "");
+    p.w.Type(row.typed);
+    p.w.Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_FLOAT_EQ(u.Multiplier(), row.multiplier);
+    EXPECT_FLOAT_EQ(u.multiplierSlider.Value(), row.multiplier) << "the slider follows the field";
+  }
+}
+
 }  // namespace
