@@ -37,7 +37,8 @@ void BetTiles(FrontEnd& f, ImDrawList* dl, const std::vector<games::BetItemTile>
     if (at.x + s > right) break;  // the row shows what fits
     f.painter.Image(dl, t.background, at, Add(at, {s, s}));
     f.painter.Image(dl, t.image, Add(at, {3, 3}), Add(at, {s - 3, s - 3}));
-    if (!t.price.text.empty()) f.painter.Text(dl, t.price, Add(at, {0, s - 14}), Add(at, {s, s}), f.window.small);
+    // A price row one small line tall, over the foot of the picture.
+    if (!t.price.text.empty()) f.painter.Text(dl, t.price, Add(at, {0, s - 18}), Add(at, {s, s}), f.window.small);
     at.x += s + 4;
   }
 }
