@@ -34,6 +34,8 @@ struct Casino : ::testing::Test {
     o.newProfileNickname = "Me";
     o.logLine = [](const std::string&) {};
     auto game = std::make_unique<game::Game>(o);
+    // These tests place the bots' tickets and bets themselves; the bots' own activity stays off.
+    game->players.botActivityRoutine = nullptr;
     // The pictures come with the catalog; the fixture has none, so they are named after it loads.
     auto steps = game->StartupSteps();
     for (size_t i = 0; i < steps.size(); ++i) {

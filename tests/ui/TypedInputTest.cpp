@@ -146,7 +146,14 @@ TEST(TypedInput, ANameTagTypedIsTheItemsName) {
 TEST(TypedInput, TheMarketsSearchFiltersByWhatIsTyped) {
   Played p("search");
   ASSERT_TRUE(p.w.opened) << p.w.failure;
-  p.g().Advance(1800);  // the bots list for half an hour
+  // A few kinds on sale, listed by a simulated player (left alone, the bots buy up what they list).
+  const std::string seller = p.g().players.BotProfiles().front()->nickname;
+  std::vector<int32_t> listed;
+  for (const auto& item : p.g().playerData.items) {
+    if (listed.size() == 3) break;
+    if (std::find(listed.begin(), listed.end(), item->id) != listed.end()) continue;
+    if (p.g().marketplace.SellItem(core::MakeItem(item->id), 5.0f, seller)) listed.push_back(item->id);
+  }
   p.g().shell->mainMenu.EnterToMenu("MarketPanel");
   p.w.Frames(2);
   auto& m = *p.g().marketplaceScreen;
