@@ -844,6 +844,12 @@ TEST(SaveSet, TheSimulatorKilledAtEverySystemCallOfItsSaveLeavesAWholeSet) {
   ASSERT_EQ(simulate(oldDir, ""), 0);
   const Holdings old = LoadHoldings(oldDir);
   ASSERT_GT(old.itemsAndLots, 100u);
+  // The simulated players open containers and use up items by their rules, so the new set is
+  // the one an uninterrupted run from the same files writes (its clock and seed are the same).
+  const fs::path cleanDir = dir.path / "clean";
+  fs::copy(oldDir, cleanDir);
+  ASSERT_EQ(simulate(cleanDir, ""), 0);
+  const Holdings clean = LoadHoldings(cleanDir);
 
   size_t kills = 0, sawOld = 0, sawNew = 0, worstLost = 0, worstDoubled = 0;
   for (const char* call : {"write", "fsync", "rename"}) {
@@ -858,15 +864,17 @@ TEST(SaveSet, TheSimulatorKilledAtEverySystemCallOfItsSaveLeavesAWholeSet) {
       after.Load();
       const Holdings h = HoldingsOf(after.g());
       EXPECT_EQ(after.Lines("cannot be read"), 0u);
-      const auto [lost, doubled] = LostAndDoubled(old.items, h.items);
+      const bool isOld = h.text == old.text;
+      const auto [lost, doubled] = LostAndDoubled(isOld ? old.items : clean.items, h.items);
       worstLost = std::max(worstLost, lost);
       worstDoubled = std::max(worstDoubled, doubled);
-      if (h.text == old.text) {
+      if (isOld) {
         ++sawOld;
       } else {
-        // A clean run moves items and money between players but makes and loses none.
+        // Otherwise it is the whole new set: every item of it there once, none from elsewhere.
         ++sawNew;
-        EXPECT_EQ(h.itemsAndLots, old.itemsAndLots);
+        EXPECT_EQ(h.text, clean.text);
+        EXPECT_EQ(h.itemsAndLots, clean.itemsAndLots);
         EXPECT_EQ(lost, 0u);
         EXPECT_EQ(doubled, 0u);
       }
