@@ -214,7 +214,7 @@ void DrawUpgrader(FrontEnd& f, ImVec2 min, ImVec2 max) {
   if (ImGui::SliderFloat("##mult", &m, u.multiplierSlider.minValue, u.multiplierSlider.maxValue, "%.2fx"))
     u.multiplierSlider.SetValue(m);
   ImGui::EndDisabled();
-  static std::string buffer;
+  std::string buffer;  // scratch: InputAt fills it from the widget each frame
   ImGui::BeginDisabled(!u.multiplierField.interactable);
   views::InputAt(f, u.multiplierField, buffer, {b.x - 210, y + 34}, 180, "multtext");
   if (ImGui::IsItemDeactivatedAfterEdit()) u.multiplierField.EndEdit();
