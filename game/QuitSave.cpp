@@ -19,10 +19,7 @@ void ReturnCrashStakes(QuitSettlement& s) {
 }
 
 void HandOutPendingDrops(QuitSettlement& s) {
-  auto& m = s.match;
-  for (size_t i = m.handedOutDrops; i < m.dropList.size(); ++i)
-    s.getMatchDrop(m.dropList[i].drop, m.dropList[i].nickname);
-  m.handedOutDrops = m.dropList.size();
+  s.match.HandOutTheRest([&](const match::DropObject& d) { s.getMatchDrop(d.drop, d.nickname); });
 }
 
 void RecordAbandonedMatch(QuitSettlement& s) {

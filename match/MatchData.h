@@ -35,13 +35,25 @@ struct DropObject {
 struct MatchData {
   std::vector<PlayerMatch> playerList;  // empty outside a match
   std::vector<DropObject> dropList;
-  // How many drops at the front of dropList the drop presentation has handed out already;
-  // quitting hands out only the rest. Reset with the lists when the match is left.
+  // How many drops at the front of dropList have been handed out already (by the drop
+  // presentation, or by a quit); nobody hands those out again. Reset with the lists when a match
+  // starts and when it is left.
   size_t handedOutDrops = 0;
   // Set once the match is over (and, in Competitive, recorded in the history).
   bool matchEnded = false;
   std::array<int32_t, 2> score{0, 0};  // rounds won, by side
   core::MatchHistory matchHistory;     // the record being filled for the running match
+
+  // Hands every drop not yet handed out to `give`, in list order, counting each before it goes,
+  // so that a drop `give` adds is handed out too and none twice.
+  template <typename Give>
+  void HandOutTheRest(Give&& give) {
+    while (handedOutDrops < dropList.size()) {
+      const DropObject d = dropList[handedOutDrops];
+      ++handedOutDrops;
+      give(d);
+    }
+  }
 };
 
 }  // namespace match

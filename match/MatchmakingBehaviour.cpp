@@ -556,6 +556,12 @@ platform::Routine MatchmakingBehaviour::DropPresentation() {
 
 void MatchmakingBehaviour::ExitFromMatch() {
   mapObject.reset();
+  // A mission reward can join the list after the presentation's last tile, or the match is left
+  // before its end: nothing still in the list is lost with it.
+  data_.HandOutTheRest([&](const DropObject& d) {
+    players_.GetMatchDrop(d.drop, d.nickname);
+    dropCount += 1;
+  });
   data_.playerList.clear();
   data_.dropList.clear();
   data_.handedOutDrops = 0;
