@@ -53,7 +53,8 @@ std::map<core::ItemPtr, int> World(const Game& g) {
     if (bet.betStatus == games::BetStatus::InProcess)
       for (const auto& i : bet.bet) ++where[i];
   for (const auto& i : g.jackpot.jackpotBank) ++where[i];
-  for (const auto& d : g.matchmaking.dropList) ++where[d.drop];
+  const auto& drops = g.matchmaking.dropList;  // those handed out already are held by their owners
+  for (size_t i = g.matchmaking.handedOutDrops; i < drops.size(); ++i) ++where[drops[i].drop];
   return where;
 }
 
