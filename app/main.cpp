@@ -43,12 +43,13 @@ constexpr const char* kUsage =
     "  --list-screens      print the screens --screen knows\n"
     "  --simulate DURATION with --headless: run the game on a simulated clock for DURATION of game\n"
     "                      time (90s, 30m, 24h, 14d) as fast as it goes, save, and print a report;\n"
-    "                      without --data-dir it works in a new temporary directory\n"
+    "                      the bots queue for matches (their lobbies settled at once) and the local\n"
+    "                      player, if any, plays its matches on the map; without --data-dir it\n"
+    "                      works in a new temporary directory\n"
     "  --report FILE       with --simulate: also write the report's figures to FILE as JSON and the\n"
     "                      economy's hourly figures beside it as CSV (FILE with extension .csv)\n"
     "  --nickname NAME     with --simulate: create the local profile as NAME when there is none\n"
-    "  --matches           with --simulate: the bots queue for matches, their lobbies settled at\n"
-    "                      once; the local player, if any, plays its matches on the map\n"
+    "  --matches           accepted for older scripts: a simulation always plays matches\n"
     "  --run-for SECONDS   with --headless: start the game on its saves and keep it running that\n"
     "                      long before quitting, saving as on any quit; Ctrl-C (SIGINT) or\n"
     "                      SIGTERM quits sooner\n"
@@ -68,7 +69,6 @@ struct Options {
   int frames = 90;
   std::optional<double> simulate;  // seconds of game time
   std::string report;              // with simulate: where the JSON report goes
-  bool matches = false;            // the simulation plays matches
   std::optional<double> runFor;    // headless: real seconds to keep running; none: a summary
   std::optional<game::TradeCliOptions> trade;
 };
@@ -150,7 +150,7 @@ bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::strin
       if (!value(v)) return false;
       o.report = std::string(v);
     } else if (a == "--matches") {
-      o.matches = true;
+      // Matches are always played now; older scripts still pass this.
     } else if (a == "--nickname") {
       if (!value(v)) return false;
       o.game.newProfileNickname = std::string(v);
@@ -273,7 +273,6 @@ int Simulate(Options options) {
     std::cerr << "game: cannot start: " << *failure << "\n";
     return 1;
   }
-  g.simulateMatches = options.matches;
   const auto report = game::SimulateAndQuit(g, *options.simulate);
   std::cout << report.Text();
   if (!options.report.empty()) {

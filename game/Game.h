@@ -137,7 +137,7 @@ class Game {
   // The queue, the search and the match played on a map; its lists are `matchmaking`.
   match::MatchmakingBehaviour matchFlow{ctx, players, items, matchmaking, gameState};
   match::BuyMenuBehaviour buyMenu{matchFlow, items, players};
-  bool simulateMatches = false;  // the headless run plays matches (see game/Simulator.h)
+  bool simulateMatches = true;  // the headless run plays matches (see game/Simulator.h)
   // Set by the front end: releases the pictures and sounds it no longer uses.
   std::function<void()> unloadUnusedAssets;
   // Set by the app: called when the start-up check finds the data directory usable (the app then

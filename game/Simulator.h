@@ -70,9 +70,9 @@ std::optional<std::string> WriteReport(const SimulationReport& report, const std
 // "90s", "30m", "24h", "14d" (a plain number is seconds); nothing for anything else.
 std::optional<double> ParseDuration(std::string_view text);
 
-// Runs a started game on its manual clock for `seconds` of game time, as fast as it goes. With
-// `Game::simulateMatches` the bots queue for matches (their lobbies settled at once) and the local
-// player, when there is one, plays its matches on the map.
+// Runs a started game on its manual clock for `seconds` of game time, as fast as it goes. Unless
+// `Game::simulateMatches` is cleared, the bots queue for matches (their lobbies settled at once)
+// and the local player, when there is one, plays its matches on the map.
 SimulationReport Simulate(Game& game, double seconds);
 // The same, then quits as the app does (settles what is in play and writes all five files); the
 // report says when that save failed.
