@@ -828,16 +828,17 @@ const fs::path kGame = fs::path(GAME_TEST_BINARY_DIR).parent_path() / "app" / "g
 // The same at the level of the system calls, on the game program itself: the simulator's final
 // save killed (SIGKILL, injected by strace) at each of its writes, syncs and renames in turn.
 // Every start after it finds the old set, or a new one in which every item is still there once.
+// The run plays matches: their drops are new items of the new set, none held twice.
 TEST(SaveSet, TheSimulatorKilledAtEverySystemCallOfItsSaveLeavesAWholeSet) {
   ASSERT_TRUE(fs::exists(kGame)) << kGame << " is not built";
   if (std::system("strace -f -o /dev/null true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "strace cannot trace here (not installed, or ptrace is not allowed)";
   TempDir dir;
-  auto simulate = [&](const fs::path& data, const std::string& strace) {
+  auto simulate = [&](const fs::path& data, const std::string& strace, const std::string& out = "/dev/null") {
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + strace + " " + kGame.string() +
                                 " --headless --simulate 1h --seed 3 --assets " +
                                 (fs::path(GAME_FIXTURES_DIR) / "items").string() + " --data-dir " + data.string() +
-                                " --nickname Jun >/dev/null 2>&1";
+                                " --nickname Jun >" + out + " 2>&1";
     return std::system(command.c_str());
   };
   const fs::path oldDir = dir.path / "old";
@@ -848,8 +849,19 @@ TEST(SaveSet, TheSimulatorKilledAtEverySystemCallOfItsSaveLeavesAWholeSet) {
   // the one an uninterrupted run from the same files writes (its clock and seed are the same).
   const fs::path cleanDir = dir.path / "clean";
   fs::copy(oldDir, cleanDir);
-  ASSERT_EQ(simulate(cleanDir, ""), 0);
+  const fs::path cleanReport = dir.path / "clean.txt";
+  ASSERT_EQ(simulate(cleanDir, "", cleanReport.string()), 0);
   const Holdings clean = LoadHoldings(cleanDir);
+  const std::string report = ReadAll(cleanReport);
+  const auto matchLine = report.find("matches played");
+  ASSERT_NE(matchLine, std::string::npos) << report;
+  unsigned played = 0, matchKills = 0, drops = 0, lobbies = 0;
+  ASSERT_EQ(std::sscanf(report.c_str() + matchLine, "matches played %u (kills %u, drops %u, bot lobbies %u)", &played,
+                        &matchKills, &drops, &lobbies),
+            4)
+      << report;
+  EXPECT_GT(lobbies, 0u) << report;
+  EXPECT_GT(drops, 0u) << "the new set has drops to lose or double";
 
   size_t kills = 0, sawOld = 0, sawNew = 0, worstLost = 0, worstDoubled = 0;
   for (const char* call : {"write", "fsync", "rename"}) {
