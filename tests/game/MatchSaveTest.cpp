@@ -339,6 +339,27 @@ TEST(MatchSave, AReloadAfterAKillMidMatchHoldsNoItemTwiceAndLosesNone) {
   }
 }
 
+// The count of drops handed out starts again with every match: the second match's drops are
+// handed out as the first's were, and a quit during its presentation doubles none of them.
+TEST(MatchSave, TheNextMatchHandsOutItsOwnDrops) {
+  MatchRun run;
+  ASSERT_NO_FATAL_FAILURE(PlayTo(run, When::Left));
+  const auto firstStart = run.matchStart;
+  run.Play(60);  // a minute between the matches, so the two start at different times
+  ASSERT_NO_FATAL_FAILURE(PlayTo(run, When::FirstTile));
+  ASSERT_EQ(run.data().handedOutDrops, 1u);
+  ASSERT_EQ(run.g().QuitSave(), std::nullopt);
+  const auto live = run.Marks();
+  EXPECT_EQ(live.size(), 2 * kDrops + 1);  // and the reward after the first match's last tile
+  for (const auto& [mark, places] : live) EXPECT_EQ(places.size(), 1u) << mark;
+  run.Reopen();
+  EXPECT_EQ(run.Marks(), live);
+  size_t firstRecords = 0;
+  for (const auto& h : run.g().gameState.matchesHistory) firstRecords += h.startTime == firstStart;
+  EXPECT_EQ(firstRecords, 1u);
+  EXPECT_EQ(run.Recorded(), std::vector<core::MatchResult>{core::MatchResult::Victory});
+}
+
 // The headless run's census while a match hands out its drops: a drop handed out is held by its
 // owner, not also by the list it came from.
 TEST(MatchSave, TheCensusCountsADropHandedOutOnce) {
