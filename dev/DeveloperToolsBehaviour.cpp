@@ -274,9 +274,10 @@ void DeveloperToolsBehaviour::TakeScreenshot() {
   statusText.text = "Taking " + name + "…";
 }
 
-void DeveloperToolsBehaviour::ScreenshotDone(const std::filesystem::path& file,
+void DeveloperToolsBehaviour::ScreenshotDone(std::filesystem::path file,
                                              const std::optional<std::string>& error) {
   screenshotRequest.reset();
+  screenshotHanded = false;
   statusText.color = error ? kErrorColor : kOkColor;
   statusText.text = error ? "No screenshot: " + *error : "Saved " + file.string();
   UpdateInfo();

@@ -95,7 +95,8 @@ class DeveloperToolsBehaviour {
   // then calls ScreenshotDone. Without a window there is nothing to capture.
   bool captureAvailable = false;
   std::optional<std::filesystem::path> screenshotRequest;
-  void ScreenshotDone(const std::filesystem::path& file, const std::optional<std::string>& error);
+  bool screenshotHanded = false;  // the window's: the request is in the frame being captured
+  void ScreenshotDone(std::filesystem::path file, const std::optional<std::string>& error);
 
   // Refreshes the read-outs (inventory size, level, the item id's name, the next file).
   void UpdateInfo();
