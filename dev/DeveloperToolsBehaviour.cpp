@@ -280,6 +280,10 @@ void DeveloperToolsBehaviour::ScreenshotDone(std::filesystem::path file,
   screenshotHanded = false;
   statusText.color = error ? kErrorColor : kOkColor;
   statusText.text = error ? "No screenshot: " + *error : "Saved " + file.string();
+  // Taken with the key while the panel is shut, the result would go unseen otherwise.
+  if (!panel.visible)
+    ctx_.events.onNotificationCall(core::IconType::Success,
+                                   error ? "Screenshot:Not saved, " + *error : "Screenshot:Saved " + file.filename().string());
   UpdateInfo();
 }
 

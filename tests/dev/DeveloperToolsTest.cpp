@@ -373,6 +373,7 @@ TEST_F(DeveloperTools, ScreenshotsTakeTheNextFreeNumberAndOverwriteNothing) {
   EXPECT_FALSE(tools.screenshotRequest) << "nothing captures without a window";
 
   tools.captureAvailable = true;
+  tools.Open();
   std::vector<std::string> written;
   for (int i = 0; i < 3; ++i) {
     tools.TakeScreenshot();
@@ -391,10 +392,19 @@ TEST_F(DeveloperTools, ScreenshotsTakeTheNextFreeNumberAndOverwriteNothing) {
     EXPECT_EQ(text, "mine") << taken;
   }
   // A failed capture says why; its number stays used, so a retry cannot meet a half-written file.
+  // With the panel shut (the key), a notification tells it.
+  std::vector<std::string> told;
+  g->ctx.events.onNotificationCall.Subscribe([&](core::IconType, const std::string& d) { told.push_back(d); });
+  tools.Close();
   tools.TakeScreenshot();
   tools.ScreenshotDone(*tools.screenshotRequest, std::string("the frame is blank"));
   EXPECT_NE(tools.statusText.text.find("the frame is blank"), std::string::npos);
   EXPECT_FALSE(tools.screenshotRequest);
+  tools.TakeScreenshot();
+  EXPECT_EQ(tools.screenshotRequest->filename(), "screenshot-0008.png");
+  tools.ScreenshotDone(*tools.screenshotRequest, std::nullopt);
+  EXPECT_EQ(told, (std::vector<std::string>{"Screenshot:Not saved, the frame is blank",
+                                            "Screenshot:Saved screenshot-0008.png"}));
 }
 
 TEST_F(DeveloperTools, WithoutAProfileNothingIsAdded) {
