@@ -93,9 +93,12 @@ DeveloperToolsBehaviour::DeveloperToolsBehaviour(core::GameContext& ctx, items::
   cancelButton.onClick = [this] { Cancel(); };
 }
 
-const std::string* DeveloperToolsBehaviour::LocalNickname() const {
+const std::string* DeveloperToolsBehaviour::LocalNickname() {
   const market::Player* p = players_.Find(profile_.nickname);
-  return p && p->isPlayer ? &profile_.nickname : nullptr;
+  if (p && p->isPlayer) return &profile_.nickname;
+  statusText.color = kErrorColor;
+  statusText.text = "There is no profile yet: make one first.";
+  return nullptr;
 }
 
 // --- the item actions
@@ -117,11 +120,7 @@ void DeveloperToolsBehaviour::Added(const core::ItemList& list) {
 
 void DeveloperToolsBehaviour::GenerateCount(const std::function<std::optional<core::ItemPtr>()>& make) {
   const std::string* nickname = LocalNickname();
-  if (!nickname) {
-    statusText.color = kErrorColor;
-    statusText.text = "There is no profile yet: make one first.";
-    return;
-  }
+  if (!nickname) return;
   core::ItemList list;
   for (int i = 0; i < count; ++i)
     if (auto item = make()) list.push_back(std::move(*item));
@@ -152,11 +151,7 @@ void DeveloperToolsBehaviour::GenerateMatchDrop() {
 
 void DeveloperToolsBehaviour::GenerateItemsRange() {
   const std::string* nickname = LocalNickname();
-  if (!nickname) {
-    statusText.color = kErrorColor;
-    statusText.text = "There is no profile yet: make one first.";
-    return;
-  }
+  if (!nickname) return;
   EmptyIfAsked();
   const core::ItemList list = items_.GenerateItemsRange(sum);
   players_.AddItems(list, *nickname);
@@ -165,11 +160,7 @@ void DeveloperToolsBehaviour::GenerateItemsRange() {
 
 void DeveloperToolsBehaviour::GenerateItemByID() {
   const std::string* nickname = LocalNickname();
-  if (!nickname) {
-    statusText.color = kErrorColor;
-    statusText.text = "There is no profile yet: make one first.";
-    return;
-  }
+  if (!nickname) return;
   // An id the catalog lacks would make items nothing can show or price: refused before anything
   // is emptied.
   if (!ctx_.database.FindItem(itemID)) {
@@ -196,11 +187,7 @@ void DeveloperToolsBehaviour::GenerateItemByID() {
 void DeveloperToolsBehaviour::CompleteAnyMission() {
   statusText.color = kOkColor;
   const std::string* nickname = LocalNickname();
-  if (!nickname) {
-    statusText.color = kErrorColor;
-    statusText.text = "There is no profile yet: make one first.";
-    return;
-  }
+  if (!nickname) return;
   if (!operations_.Running()) {
     statusText.text = "No operation is running.";
     return;
@@ -212,13 +199,16 @@ void DeveloperToolsBehaviour::CompleteAnyMission() {
     statusText.text = "Every mission is completed already.";
     return;
   }
-  if (!player.operation.activated) statusText.text = "The operation's pass is not active: missions make no progress.";
+  if (!player.operation.activated) {
+    statusText.text = "The operation's pass is not active: missions make no progress.";
+    return;
+  }
   // Copies: a finished set is replaced while the reports go in.
   const core::MissionType type = open->missionType;
   const std::string description = open->description;
   const int32_t target = open->objective[1];
   for (int32_t i = 0; i < target; ++i) operations_.RequestMissionProgress(type, *nickname, description);
-  if (player.operation.activated) statusText.text = "Reported " + std::to_string(target) + " x " + description;
+  statusText.text = "Reported " + std::to_string(target) + " x " + description;
   UpdateInfo();
 }
 

@@ -122,8 +122,8 @@ class DeveloperToolsBehaviour {
   platform::ui::Button confirmButton, cancelButton;
 
  private:
-  // The local player, when it has a profile the registry knows.
-  const std::string* LocalNickname() const;
+  // The local player, when it has a profile the registry knows; else the status says so.
+  const std::string* LocalNickname();
   void GenerateCount(const std::function<std::optional<core::ItemPtr>()>& make);
   void EmptyIfAsked();
   void Added(const core::ItemList& list);
