@@ -38,16 +38,16 @@ void OpenDemoPanel(FrontEnd& f) {
 }  // namespace
 
 std::vector<ScreenShot> WithDevScreenShots(std::vector<ScreenShot> shots) {
-  shots.push_back({"DeveloperToolsBehaviour", "the developer panel after items by id, a level and items for a sum",
-                   OpenDemoPanel});
-  shots.push_back({"DeveloperToolsConfirm", "the developer panel asking before it empties the inventory",
-                   [](FrontEnd& f) {
-                     OpenDemoPanel(f);
-                     auto& dev = *f.game.developerTools;
-                     dev.countField.SetText("3");
-                     dev.clearInventoryToggle.SetIsOn(true);
-                     dev.Press(dev::DeveloperToolsBehaviour::Action::GenerateRandomDrop);
-                   }});
+  shots.push_back(
+      {"DeveloperToolsBehaviour", "the developer panel after items by id, a level and items for a sum", OpenDemoPanel});
+  shots.push_back(
+      {"DeveloperToolsConfirm", "the developer panel asking before it empties the inventory", [](FrontEnd& f) {
+         OpenDemoPanel(f);
+         auto& dev = *f.game.developerTools;
+         dev.countField.SetText("3");
+         dev.clearInventoryToggle.SetIsOn(true);
+         dev.Press(dev::DeveloperToolsBehaviour::Action::GenerateRandomDrop);
+       }});
   return shots;
 }
 

@@ -162,13 +162,13 @@ void DrawDeveloperTools(FrontEnd& front) {
   front.painter.Text(dl, status, {rx, actionsEnd + 12}, {rw, actionsEnd + 56}, w.regular);
   const float listTop = actionsEnd + 64;
   Label(front, dl, "Added by the last action", {rx, listTop}, {rw, listTop + 26}, w.bold, kGold);
-  views::ScrollGrid(front, "##devadded", {rx, listTop + 32}, {rw, max.y - 20}, dev.lastAdded.size(), {360, 28}, 4,
-                    [&](ImDrawList* gl, size_t k, ImVec2 a, ImVec2 b) {
-                      Painter::Panel(gl, a, b, kCardLight, 6);
-                      Label(front, gl, dev.lastAdded[k].name, {a.x + 10, a.y}, {b.x - 10, b.y}, w.regular,
-                            dev.lastAdded[k].color);
-                      return false;
-                    });
+  views::ScrollGrid(
+      front, "##devadded", {rx, listTop + 32}, {rw, max.y - 20}, dev.lastAdded.size(), {360, 28}, 4,
+      [&](ImDrawList* gl, size_t k, ImVec2 a, ImVec2 b) {
+        Painter::Panel(gl, a, b, kCardLight, 6);
+        Label(front, gl, dev.lastAdded[k].name, {a.x + 10, a.y}, {b.x - 10, b.y}, w.regular, dev.lastAdded[k].color);
+        return false;
+      });
   front.painter.layout.PopPanel();
   ImGui::End();
   if (dev.confirmPanel.visible) DrawConfirmation(front, dev);

@@ -24,16 +24,26 @@ std::string ScreenshotName(int n) {
 
 std::string DeveloperToolsBehaviour::ActionName(Action a) {
   switch (a) {
-    case Action::GenerateRandomDrop: return "GenerateRandomDrop";
-    case Action::GenerateRandomKnife: return "GenerateRandomKnife";
-    case Action::GenerateRandomContainer: return "GenerateRandomContainer";
-    case Action::GenerateCaseDrop: return "GenerateCaseDrop";
-    case Action::GenerateMatchDrop: return "GenerateMatchDrop";
-    case Action::GenerateItemsRange: return "GenerateItemsRange";
-    case Action::GenerateItemByID: return "GenerateItemByID";
-    case Action::CompleteAnyMission: return "CompleteAnyMission";
-    case Action::GrantNextXPLevel: return "GrantNextXPLevel";
-    case Action::TakeScreenshot: return "TakeScreenshot";
+    case Action::GenerateRandomDrop:
+      return "GenerateRandomDrop";
+    case Action::GenerateRandomKnife:
+      return "GenerateRandomKnife";
+    case Action::GenerateRandomContainer:
+      return "GenerateRandomContainer";
+    case Action::GenerateCaseDrop:
+      return "GenerateCaseDrop";
+    case Action::GenerateMatchDrop:
+      return "GenerateMatchDrop";
+    case Action::GenerateItemsRange:
+      return "GenerateItemsRange";
+    case Action::GenerateItemByID:
+      return "GenerateItemByID";
+    case Action::CompleteAnyMission:
+      return "CompleteAnyMission";
+    case Action::GrantNextXPLevel:
+      return "GrantNextXPLevel";
+    case Action::TakeScreenshot:
+      return "TakeScreenshot";
   }
   return {};
 }
@@ -194,7 +204,8 @@ void DeveloperToolsBehaviour::CompleteAnyMission() {
   }
   const core::Data& player = players_.ReturnProfile(*nickname);
   const auto& missions = player.operation.missionsList;
-  const auto open = std::find_if(missions.begin(), missions.end(), [](const core::Mission& m) { return !m.isCompleted; });
+  const auto open =
+      std::find_if(missions.begin(), missions.end(), [](const core::Mission& m) { return !m.isCompleted; });
   if (open == missions.end()) {
     statusText.text = "Every mission is completed already.";
     return;
@@ -264,16 +275,15 @@ void DeveloperToolsBehaviour::TakeScreenshot() {
   statusText.text = "Taking " + name + "…";
 }
 
-void DeveloperToolsBehaviour::ScreenshotDone(std::filesystem::path file,
-                                             const std::optional<std::string>& error) {
+void DeveloperToolsBehaviour::ScreenshotDone(std::filesystem::path file, const std::optional<std::string>& error) {
   screenshotRequest.reset();
   screenshotHanded = false;
   statusText.color = error ? kErrorColor : kOkColor;
   statusText.text = error ? "No screenshot: " + *error : "Saved " + file.string();
   // Taken with the key while the panel is shut, the result would go unseen otherwise.
   if (!panel.visible)
-    ctx_.events.onNotificationCall(core::IconType::Success,
-                                   error ? "Screenshot:Not saved, " + *error : "Screenshot:Saved " + file.filename().string());
+    ctx_.events.onNotificationCall(core::IconType::Success, error ? "Screenshot:Not saved, " + *error
+                                                                  : "Screenshot:Saved " + file.filename().string());
   UpdateInfo();
 }
 
@@ -281,16 +291,26 @@ void DeveloperToolsBehaviour::ScreenshotDone(std::filesystem::path file,
 
 void DeveloperToolsBehaviour::Run(Action a) {
   switch (a) {
-    case Action::GenerateRandomDrop: return GenerateRandomDrop();
-    case Action::GenerateRandomKnife: return GenerateRandomKnife();
-    case Action::GenerateRandomContainer: return GenerateRandomContainer();
-    case Action::GenerateCaseDrop: return GenerateCaseDrop();
-    case Action::GenerateMatchDrop: return GenerateMatchDrop();
-    case Action::GenerateItemsRange: return GenerateItemsRange();
-    case Action::GenerateItemByID: return GenerateItemByID();
-    case Action::CompleteAnyMission: return CompleteAnyMission();
-    case Action::GrantNextXPLevel: return GrantNextXPLevel();
-    case Action::TakeScreenshot: return TakeScreenshot();
+    case Action::GenerateRandomDrop:
+      return GenerateRandomDrop();
+    case Action::GenerateRandomKnife:
+      return GenerateRandomKnife();
+    case Action::GenerateRandomContainer:
+      return GenerateRandomContainer();
+    case Action::GenerateCaseDrop:
+      return GenerateCaseDrop();
+    case Action::GenerateMatchDrop:
+      return GenerateMatchDrop();
+    case Action::GenerateItemsRange:
+      return GenerateItemsRange();
+    case Action::GenerateItemByID:
+      return GenerateItemByID();
+    case Action::CompleteAnyMission:
+      return CompleteAnyMission();
+    case Action::GrantNextXPLevel:
+      return GrantNextXPLevel();
+    case Action::TakeScreenshot:
+      return TakeScreenshot();
   }
 }
 

@@ -38,11 +38,11 @@ class DeveloperToolsBehaviour {
     GrantNextXPLevel,
     TakeScreenshot,
   };
-  static constexpr std::array<Action, 10> kActions{
-      Action::GenerateRandomDrop, Action::GenerateRandomKnife, Action::GenerateRandomContainer,
-      Action::GenerateCaseDrop,   Action::GenerateMatchDrop,   Action::GenerateItemsRange,
-      Action::GenerateItemByID,   Action::CompleteAnyMission,  Action::GrantNextXPLevel,
-      Action::TakeScreenshot};
+  static constexpr std::array<Action, 10> kActions{Action::GenerateRandomDrop,      Action::GenerateRandomKnife,
+                                                   Action::GenerateRandomContainer, Action::GenerateCaseDrop,
+                                                   Action::GenerateMatchDrop,       Action::GenerateItemsRange,
+                                                   Action::GenerateItemByID,        Action::CompleteAnyMission,
+                                                   Action::GrantNextXPLevel,        Action::TakeScreenshot};
   static std::string ActionName(Action a);
   // The actions that add items, and so empty the inventory first when clearInventory is set.
   static bool AddsItems(Action a);

@@ -107,19 +107,23 @@ TEST_F(DeveloperTools, EachItemActionAddsWhatItsGeneratorDrawsCountTimes) {
     Draw draw;  // the same draws, straight from the generators of a twin game
   };
   const Case cases[] = {
-      {"random drops", Action::GenerateRandomDrop, 4, true, true, times(4, [](auto& i) { return i.GenerateRandomDrop(); })},
+      {"random drops", Action::GenerateRandomDrop, 4, true, true,
+       times(4, [](auto& i) { return i.GenerateRandomDrop(); })},
       {"knives", Action::GenerateRandomKnife, 3, true, true, times(3, [](auto& i) { return i.GenerateRandomKnife(); })},
       {"containers with souvenirs", Action::GenerateRandomContainer, 6, true, true,
        times(6, [](auto& i) { return i.GenerateRandomContainer(true); })},
       {"containers without souvenirs", Action::GenerateRandomContainer, 6, true, false,
        times(6, [](auto& i) { return i.GenerateRandomContainer(false); })},
       {"case drops", Action::GenerateCaseDrop, 5, true, true, times(5, [](auto& i) { return i.GenerateCaseDrop(); })},
-      {"match drops", Action::GenerateMatchDrop, 3, true, true, times(3, [](auto& i) { return i.GenerateMatchDrop(); })},
+      {"match drops", Action::GenerateMatchDrop, 3, true, true,
+       times(3, [](auto& i) { return i.GenerateMatchDrop(); })},
       {"items for a sum, count unused", Action::GenerateItemsRange, 2, true, true,
        [](auto& i) { return i.GenerateItemsRange(73.5f); }},
       {"one id with its wear and pattern", Action::GenerateItemByID, 3, true, true, byID(3, kBoreas)},
-      {"kept old items", Action::GenerateCaseDrop, 2, false, true, times(2, [](auto& i) { return i.GenerateCaseDrop(); })},
-      {"count zero only empties", Action::GenerateRandomDrop, 0, true, true, times(0, [](auto& i) { return i.GenerateRandomDrop(); })},
+      {"kept old items", Action::GenerateCaseDrop, 2, false, true,
+       times(2, [](auto& i) { return i.GenerateCaseDrop(); })},
+      {"count zero only empties", Action::GenerateRandomDrop, 0, true, true,
+       times(0, [](auto& i) { return i.GenerateRandomDrop(); })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -421,8 +425,8 @@ TEST_F(DeveloperTools, WithoutAProfileNothingIsAdded) {
   ASSERT_TRUE(first.playerData.nickname.empty());
   first.playerData.items.push_back(core::MakeItem(kMarlin));
   const auto before = first.playerData.items;
-  for (const Action a : {Action::GenerateCaseDrop, Action::GenerateItemsRange, Action::GenerateItemByID,
-                         Action::CompleteAnyMission}) {
+  for (const Action a :
+       {Action::GenerateCaseDrop, Action::GenerateItemsRange, Action::GenerateItemByID, Action::CompleteAnyMission}) {
     first.developerTools->itemID = kMarlin;
     first.developerTools->sum = 20;
     first.developerTools->Run(a);
