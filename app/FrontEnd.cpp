@@ -7,6 +7,7 @@
 #include "app/Casino2Views.h"
 #include "app/LoadingSequence.h"
 #include "app/CasinoViews.h"
+#include "app/DevViews.h"
 #include "app/LoopViews.h"
 #include "app/StatsView.h"
 #include "app/MatchViews.h"
@@ -111,7 +112,7 @@ void FrontEnd::DrawFrame() {
   if (loading) {
     DrawLoading();
   } else {
-    HandleEscape();
+    if (!DeveloperToolsKeys(*this)) HandleEscape();
     DrawMainMenu();
     DrawLoopOverlays(*this);
     DrawCasinoOverlays(*this);
@@ -120,6 +121,7 @@ void FrontEnd::DrawFrame() {
     DrawInspection();
     DrawWarning();
     DrawNotifications();
+    DrawDeveloperTools(*this);
   }
   window.EndFrame();
 }

@@ -2,6 +2,7 @@
 
 #include "app/CasinoViews.h"
 #include "app/Casino2Views.h"
+#include "app/DevViews.h"
 #include "app/LoadingSequence.h"
 #include "app/LoopViews.h"
 #include "app/TradeView.h"
@@ -40,6 +41,7 @@ static std::vector<ScreenShot> WithEveryScreenShot(std::vector<ScreenShot> shots
   shots = WithOperationScreenShots(std::move(shots));
   shots = WithStatsScreenShots(std::move(shots));
   shots = WithCasino2ScreenShots(std::move(shots));
+  shots = WithDevScreenShots(std::move(shots));
   return shots;
 }
 

@@ -41,6 +41,8 @@ constexpr const char* kUsage =
     "  --screen NAME       the screen to shoot (its class name; see --list-screens)\n"
     "  --frames N          frames to run before the shot (default 90, at 60 frames a second)\n"
     "  --list-screens      print the screens --screen knows\n"
+    "  --dev-tools         open the developer panel at start; Ctrl+Shift+D opens and closes it at\n"
+    "                      any time, and F12 saves a numbered screenshot in the data directory\n"
     "  --simulate DURATION with --headless: run the game on a simulated clock for DURATION of game\n"
     "                      time (90s, 30m, 24h, 14d) as fast as it goes, save, and print a report;\n"
     "                      the bots queue for matches (their lobbies settled at once) and the local\n"
@@ -71,6 +73,7 @@ struct Options {
   std::string report;              // with simulate: where the JSON report goes
   std::optional<double> runFor;    // headless: real seconds to keep running; none: a summary
   std::optional<game::TradeCliOptions> trade;
+  bool devTools = false;  // the developer panel starts open
 };
 
 // SIGINT and SIGTERM end the game the way closing the window does: QuitSave, then exit. They are
@@ -183,6 +186,8 @@ bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::strin
       }
       if (!o.trade) o.trade.emplace();
       o.trade->timeoutSeconds = *n;
+    } else if (a == "--dev-tools") {
+      o.devTools = true;
     } else if (a == "--list-screens") {
       o.listScreens = true;
     } else {
@@ -192,6 +197,10 @@ bool ParseArgs(const std::vector<std::string_view>& args, Options& o, std::strin
   }
   if (o.trade && ((!o.trade->host && o.trade->joinTarget.empty()) || !o.headless)) {
     error = "trading without a window needs --headless with --trade-host or --trade-join HOST";
+    return false;
+  }
+  if (o.devTools && o.headless) {
+    error = "--dev-tools opens a panel in the window; it cannot go with --headless";
     return false;
   }
   if (!o.report.empty() && !o.simulate) {
@@ -232,6 +241,7 @@ int Screenshot(Options& options) {
     return 1;
   }
   shot->open(front);
+  if (options.devTools) g.developerTools->Open();
   for (int f = 0; f < options.frames; ++f) {
     window.PollEvents();
     g.Advance(1.0 / 60);
@@ -347,6 +357,7 @@ int Windowed(const Options& options, QuitSignals& signals) {
       break;
   }
   front.StartSound();
+  if (options.devTools) g.developerTools->Open();
   app::RunWindowLoop(g, front, [&] { return signals.Pending(); });
   return 0;
 }

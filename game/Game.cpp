@@ -61,6 +61,8 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      };
                      MakeLoopScreens();
                      MakeOperationScreens();
+                     developerTools = std::make_unique<dev::DeveloperToolsBehaviour>(ctx, items, players, playerData,
+                                                                                     *operationsScreen);
                      return std::nullopt;
                    }});
   steps.push_back({"Opening the market", [this]() -> std::optional<std::string> {

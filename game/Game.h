@@ -20,6 +20,7 @@
 #include "core/NetworkClock.h"
 #include "games/CrashBehaviour.h"
 #include "core/SaveFiles.h"
+#include "dev/DeveloperToolsBehaviour.h"
 #include "game/Preferences.h"
 #include "games/CrashData.h"
 #include "games/JackpotBehaviour.h"
@@ -186,6 +187,8 @@ class Game {
   std::unique_ptr<containers::ClickerBehaviour> clicker;
   std::unique_ptr<inventory::LoadoutBehaviour> loadout;
   std::unique_ptr<inventory::ItemDBBehaviour> floatDatabase;
+  // The makers' panel, made with the operations screen; only the window opens it.
+  std::unique_ptr<dev::DeveloperToolsBehaviour> developerTools;
 
  private:
   void MakeLoopScreens();
