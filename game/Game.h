@@ -43,6 +43,8 @@
 #include "match/MatchData.h"
 #include "match/BuyMenuBehaviour.h"
 #include "match/MatchmakingBehaviour.h"
+#include "match/RankScreenBehaviour.h"
+#include "match/SkillGroups.h"
 #include "operations/MissionGenerator.h"
 #include "operations/OperationData.h"
 #include "operations/OperationsBehaviour.h"
@@ -137,6 +139,8 @@ class Game {
   // The queue, the search and the match played on a map; its lists are `matchmaking`.
   match::MatchmakingBehaviour matchFlow{ctx, players, items, matchmaking, gameState};
   match::BuyMenuBehaviour buyMenu{matchFlow, items, players};
+  match::RankScreenBehaviour rankScreen{ctx, players, matchFlow};  // after a match; hooks itself to the flow
+  match::MatchHistoryBehaviour matchHistory{ctx.database, players, gameState.matchesHistory};
   bool simulateMatches = false;  // the headless run plays matches (see game/Simulator.h)
   // Set by the front end: releases the pictures and sounds it no longer uses.
   std::function<void()> unloadUnusedAssets;
