@@ -86,8 +86,10 @@ platform::Routine RankScreenBehaviour::Run(int earned, int skillChange) {
     while (true) {
       const double done = std::clamp((ctx_.scheduler.Now() - fillStartedAt) / kFillSeconds, 0.0, 1.0);
       if (done >= 1.0) break;
-      // The ticks slow down as the bar fills; never a wait of nothing, or the clock would not move.
-      co_await platform::Seconds{std::max(done / 10.0, 1.0 / 60.0)};
+      // The ticks slow down as the bar fills; never a wait of nothing, or the clock would not
+      // move, and none past the fill's end.
+      const double left = (1.0 - done) * kFillSeconds;
+      co_await platform::Seconds{std::min(std::max(done / 10.0, 1.0 / 60.0), left)};
       flow_.PlaySound("XPScroll");
     }
     if (emptied || pending) {
