@@ -67,8 +67,9 @@ void RecordMatches(game::Game& g) {
 std::vector<ScreenShot> WithRankScreenShots(std::vector<ScreenShot> shots) {
   shots.push_back({"RankScreenBehaviour", "the rank screen after a Competitive match: the experience earned",
                    [](FrontEnd& f) { FinishCompetitive(f, 3.2, 3, 900); }});
-  shots.push_back({"RankScreenSkillGroup", "the rank screen's skill group step of a player at nine wins",
-                   [](FrontEnd& f) { FinishCompetitive(f, 8.4, 9, 380); }});
+  // Two points over a group's floor: a loss demotes, a win keeps the group or promotes.
+  shots.push_back({"RankScreenSkillGroup", "the rank screen's skill group step of a ranked player",
+                   [](FrontEnd& f) { FinishCompetitive(f, 8.4, 15, 1602); }});
   shots.push_back({"MatchHistoryBehaviour", "the detail view of a recorded Competitive match", [](FrontEnd& f) {
                      MakeDemoProfile(f.game, f.muchContent);
                      RecordMatches(f.game);

@@ -76,6 +76,7 @@ void DrawStatRow(FrontEnd& front, ImDrawList* dl, const match::StatRow& row, ImV
   }
 }
 
+// Over the rows' own columns, so each heading stands above its numbers.
 void StatHeadings(FrontEnd& front, ImDrawList* dl, ImVec2 a, ImVec2 b) {
   const char* heads[3] = {"Kills", "Deaths", "Score"};
   const float w = b.x - a.x;
@@ -97,10 +98,11 @@ void StatRows(FrontEnd& front, const char* id, const std::vector<match::StatRow>
 // A team's heading with its round count, then its rows.
 void TeamList(FrontEnd& front, ImDrawList* dl, const char* id, const std::string& heading, const std::string& count,
               const platform::Color& color, const std::vector<match::StatRow>& rows, ImVec2 a, ImVec2 b) {
-  front.painter.Text(dl, Label(heading, color), a, {a.x + (b.x - a.x) * 0.5f, a.y + 26}, front.window.bold);
-  front.painter.Text(dl, Label(count, color, Align::MiddleCenter), {a.x + (b.x - a.x) * 0.5f, a.y},
-                     {a.x + (b.x - a.x) * 0.6f, a.y + 26}, front.window.bold);
-  StatHeadings(front, dl, {a.x + (b.x - a.x) * 0.6f, a.y}, {b.x, a.y + 26});
+  const float w = b.x - a.x;
+  front.painter.Text(dl, Label(heading, color), a, {a.x + w * 0.42f, a.y + 26}, front.window.bold);
+  front.painter.Text(dl, Label(count, color, Align::MiddleCenter), {a.x + w * 0.44f, a.y},
+                     {a.x + w * (kStatsFrom - 0.02f), a.y + 26}, front.window.bold);
+  StatHeadings(front, dl, a, {b.x, a.y + 26});
   StatRows(front, id, rows, {a.x, a.y + 30}, b);
 }
 
@@ -131,23 +133,23 @@ void DrawPrivateRank(FrontEnd& front, ImDrawList* dl, const match::RankScreenBeh
   const double now = front.game.ctx.scheduler.Now();
   const float w = b.x - a.x;
   Picture(front, dl, r.rankPicture, {a.x + w / 2 - 56, a.y}, {a.x + w / 2 + 56, a.y + 112});
-  front.painter.Text(dl, Label(r.rankName, kGold, Align::MiddleCenter), {a.x, a.y + 118}, {b.x, a.y + 150},
+  front.painter.Text(dl, Label(r.rankName, kGold, Align::MiddleCenter), {a.x, a.y + 116}, {b.x, a.y + 158},
                      front.window.large);
   const float max = static_cast<float>(match::RankScreenBehaviour::kLevelExperience);
   // The experience before the match, and over it what this match brought.
-  const ImVec2 barA{a.x, a.y + 162}, barB{b.x, a.y + 178};
+  const ImVec2 barA{a.x, a.y + 166}, barB{b.x, a.y + 182};
   Bar(dl, barA, barB, r.GainedBar(now), max, kGold);
   if (r.currentBar > 0)
     Painter::Panel(dl, barA, {barA.x + (barB.x - barA.x) * std::clamp(r.currentBar / max, 0.0f, 1.0f), barB.y},
                    views::kMuted, 4);
-  front.painter.Text(dl, Label(r.currentText, kWhite), {a.x, a.y + 184}, {a.x + w / 2, a.y + 210}, front.window.regular);
+  front.painter.Text(dl, Label(r.currentText, kWhite), {a.x, a.y + 188}, {a.x + w / 2, a.y + 214}, front.window.regular);
   if (r.earnedPanel) {
     const float opacity = r.EarnedOpacity(now), dx = r.EarnedOffset(now);
-    front.painter.Text(dl, Label(r.earnedText, kGold, Align::MiddleLeft), {a.x + w / 2 + dx, a.y + 184},
-                       {b.x + dx, a.y + 210}, front.window.bold, opacity);
+    front.painter.Text(dl, Label(r.earnedText, kGold, Align::MiddleLeft), {a.x + w / 2 + dx, a.y + 188},
+                       {b.x + dx, a.y + 214}, front.window.bold, opacity);
   }
   if (r.rankUpPanel) {
-    const ImVec2 pa{a.x, a.y + 222}, pb{b.x, a.y + 300};
+    const ImVec2 pa{a.x, a.y + 226}, pb{b.x, a.y + 304};
     Painter::Panel(dl, pa, pb, kCardLight, 10);
     Picture(front, dl, r.rankUpPicture, Add(pa, {10, 6}), {pa.x + 76, pb.y - 6});
     front.painter.Text(dl, Label("New rank reached", kMuted), {pa.x + 88, pa.y + 6}, {pb.x - 10, pa.y + 34},
@@ -162,9 +164,9 @@ void DrawSkillGroup(FrontEnd& front, ImDrawList* dl, const match::RankScreenBeha
                      front.window.bold);
   const float w = b.x - a.x;
   Picture(front, dl, r.skillPicture, {a.x + w / 2 - 90, a.y + 38}, {a.x + w / 2 + 90, a.y + 128});
-  front.painter.Text(dl, Label(r.skillName, kGold, Align::MiddleCenter), {a.x, a.y + 136}, {b.x, a.y + 170},
+  front.painter.Text(dl, Label(r.skillName, kGold, Align::MiddleCenter), {a.x, a.y + 134}, {b.x, a.y + 176},
                      front.window.large);
-  front.painter.Text(dl, Label(r.winsText, kWhite, Align::MiddleCenter), {a.x, a.y + 178}, {b.x, a.y + 206},
+  front.painter.Text(dl, Label(r.winsText, kWhite, Align::MiddleCenter), {a.x, a.y + 182}, {b.x, a.y + 210},
                      front.window.regular);
 }
 
@@ -175,10 +177,10 @@ void DrawRankScreen(FrontEnd& front) {
   const auto& r = front.game.rankScreen;
   if (!r.rankPanel || !flow.matchStarted) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  const ImVec2 a{40, 72}, b{size.x - 40, std::max(a.y + 420, size.y - 200)};
+  const ImVec2 a{16, 72}, b{size.x - 16, std::max(a.y + 420, size.y - 200)};
   ImGui::SetNextWindowPos(a);
   ImGui::SetNextWindowSize({b.x - a.x, b.y - a.y});
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.03f, 0.03f, 0.05f, 0));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.03f, 0.03f, 0.05f, 1));
   ImGui::Begin("##rankscreen", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
   ImGui::PopStyleColor();
@@ -187,10 +189,12 @@ void DrawRankScreen(FrontEnd& front) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   auto& layout = front.painter.layout;
   layout.PushPanel("##rankscreen", a, b);
-  Painter::Panel(dl, a, b, kCard, 14);
+  platform::Color card = kCard;
+  card.a = 1;  // nothing of the map shows through
+  Painter::Panel(dl, a, b, card, 14);
   const float w = b.x - a.x;
   const float split = a.x + w * 0.6f;
-  front.painter.Text(dl, Label("Match over", kGold), Add(a, {20, 12}), {split, a.y + 50}, front.window.large);
+  front.painter.Text(dl, Label("Match over", kGold), Add(a, {20, 10}), {split, a.y + 52}, front.window.large);
   DrawFinalScoreboard(front, dl, {a.x + 20, a.y + 60}, {split - 10, b.y - 16});
   const ImVec2 ra{split + 10, a.y + 16}, rb{b.x - 20, b.y - 70};
   Painter::Panel(dl, ra, rb, kCardLight, 12);

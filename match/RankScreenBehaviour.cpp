@@ -22,6 +22,8 @@ RankScreenBehaviour::~RankScreenBehaviour() {
 void RankScreenBehaviour::Start(int earnedExperience, int skillChange) {
   routines_.StopAll();
   running_ = true;
+  // Its own final scoreboard takes the live one's place until the match is left.
+  flow_.statsOpen = false;
   flow_.statsButtonEnabled = false;
   routines_.Start(Run(earnedExperience, skillChange));
 }
@@ -60,7 +62,6 @@ platform::Routine RankScreenBehaviour::Run(int earned, int skillChange) {
   core::Data& profile = players_.localProfile;
   co_await platform::Seconds{3.0};
 
-  flow_.statsOpen = true;
   rankPanel = privateRankPanel = true;
   const int level = profile.rank[1];
   rankPicture = {db.privateRanks.Folder(), std::to_string(level)};

@@ -46,7 +46,6 @@ TEST(RankInGame, AWholeCompetitiveMatchFromTheSearchToTheRankScreen) {
 
   g->Advance(awards + 3.05 - g->ctx.scheduler.Now());
   EXPECT_TRUE(rank.privateRankPanel);
-  EXPECT_TRUE(flow.statsOpen);
   EXPECT_EQ(rank.rankName, "Level 5");
   EXPECT_EQ(rank.currentText, "0 Current XP");
   g->Advance(2.1);

@@ -258,13 +258,11 @@ TEST_F(Ranks, ThePrivateRankStepShowsTheExperienceBeforeAndEarned) {
     ASSERT_TRUE(rank.Running());
     At(2.9);
     EXPECT_FALSE(rank.rankPanel);
-    EXPECT_FALSE(mm.statsOpen);
     mm.OpenStatsMenu();  // the scoreboard button does nothing while the screen runs
     EXPECT_FALSE(mm.statsOpen);
     At(3.05);
     EXPECT_TRUE(rank.rankPanel);
     EXPECT_TRUE(rank.privateRankPanel);
-    EXPECT_TRUE(mm.statsOpen);
     EXPECT_EQ(rank.rankPicture.name, std::to_string(c.rankBefore[1]));
     EXPECT_EQ(rank.rankName, "Level " + std::to_string(c.rankBefore[1]));
     EXPECT_EQ(rank.currentText, c.current);
