@@ -5,6 +5,7 @@
 
 #include "app/LoopViews.h"
 #include "app/MatchMapView.h"
+#include "app/RankViews.h"
 #include "platform/Format.h"
 
 namespace app {
@@ -37,32 +38,7 @@ void StartWatching(FrontEnd& front) {
   if (front.game.matchFlow.matchStarted) front.overlay = [](FrontEnd& f) { DrawMatchMap(f); };
 }
 
-void DrawHistory(FrontEnd& front, ImDrawList*, ImVec2 min, ImVec2 max) {
-  const auto& history = front.game.gameState.matchesHistory;
-  if (history.empty()) {
-    front.painter.Text(ImGui::GetWindowDrawList(), Label("No match played yet.", kMuted), min, {max.x, min.y + 30},
-                       front.window.regular);
-    return;
-  }
-  views::ScrollGrid(front, "##history", min, max, history.size(), {720, 64}, 8,
-                    [&](ImDrawList* dl, size_t k, ImVec2 a, ImVec2 b) {
-                      const auto& m = history[history.size() - 1 - k];  // newest first
-                      Painter::Panel(dl, a, b, kCardLight, 8);
-                      const char* result = m.result == core::MatchResult::Victory ? "Victory"
-                                           : m.result == core::MatchResult::Loss  ? "Loss"
-                                                                                  : "Abandoned";
-                      const float w = b.x - a.x;
-                      front.painter.Text(dl, Label(result, m.result == core::MatchResult::Victory ? views::kGreen : kMuted),
-                                         Add(a, {12, 0}), {a.x + w * 0.22f, b.y}, front.window.bold);
-                      front.painter.Text(dl, Label(m.mapName), {a.x + w * 0.24f, a.y}, {a.x + w * 0.5f, b.y},
-                                         front.window.regular);
-                      front.painter.Text(dl, Label(std::to_string(m.score[0]) + " : " + std::to_string(m.score[1]), kGold),
-                                         {a.x + w * 0.52f, a.y}, {a.x + w * 0.66f, b.y}, front.window.bold);
-                      front.painter.Text(dl, Label(platform::Format("{0:yyyy-MM-dd HH:mm}", m.startTime), kMuted),
-                                         {a.x + w * 0.68f, a.y}, {b.x - 12, b.y}, front.window.small);
-                      return false;
-                    });
-}
+void DrawHistory(FrontEnd& front, ImDrawList*, ImVec2 min, ImVec2 max) { DrawMatchHistoryPanel(front, min, max); }
 
 void DrawMatchFound(FrontEnd& front) {
   auto& flow = front.game.matchFlow;
@@ -227,6 +203,7 @@ void DrawMatchSearch(FrontEnd& front, ImVec2 min, ImVec2 max) {
 }
 
 void DrawMatchPanels(FrontEnd& front, ImVec2 min, ImVec2 max) {
+  DrawRankScreen(front);
   auto& flow = front.game.matchFlow;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (ButtonAt(front, flow.statsOpen ? "Hide scoreboard" : "Scoreboard", {max.x - 200, max.y - 50}, {190, 40},

@@ -10,6 +10,7 @@
 #include "app/OperationViews.h"
 #include "app/StatsView.h"
 #include "app/MatchViews.h"
+#include "app/RankViews.h"
 
 namespace app {
 
@@ -42,6 +43,7 @@ static std::vector<ScreenShot> WithEveryScreenShot(std::vector<ScreenShot> shots
   shots = WithStatsScreenShots(std::move(shots));
   shots = WithCasino2ScreenShots(std::move(shots));
   shots = WithDevScreenShots(std::move(shots));
+  shots = WithRankScreenShots(std::move(shots));
   return shots;
 }
 

@@ -306,6 +306,7 @@ void Game::SyncScreens() {
   marketplaceScreen->SetShown(menus.IsShown("MarketPanel"));
   SyncItemGames();
   SyncOperationScreens();
+  matchHistory.Sync(menus.IsShown("MatchmakingPanel") && matchFlow.historyPanel && !matchFlow.matchStarted);
 }
 
 platform::Routine Game::ReleaseUnusedAssets() {

@@ -44,6 +44,8 @@
 #include "match/MatchData.h"
 #include "match/BuyMenuBehaviour.h"
 #include "match/MatchmakingBehaviour.h"
+#include "match/RankScreenBehaviour.h"
+#include "match/SkillGroups.h"
 #include "operations/MissionGenerator.h"
 #include "operations/OperationData.h"
 #include "operations/OperationsBehaviour.h"
@@ -139,6 +141,8 @@ class Game {
   match::MatchmakingBehaviour matchFlow{ctx, players, items, matchmaking, gameState};
   match::BuyMenuBehaviour buyMenu{matchFlow, items, players};
   bool simulateMatches = true;  // the headless run plays matches (see game/Simulator.h)
+  match::RankScreenBehaviour rankScreen{ctx, players, matchFlow};  // after a match; hooks itself to the flow
+  match::MatchHistoryBehaviour matchHistory{ctx.database, players, gameState.matchesHistory};
   // Set by the front end: releases the pictures and sounds it no longer uses.
   std::function<void()> unloadUnusedAssets;
   // Set by the app: called when the start-up check finds the data directory usable (the app then

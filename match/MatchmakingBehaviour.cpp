@@ -117,6 +117,13 @@ void MatchmakingBehaviour::ForceBotsEnding(const std::vector<WaitingPlayer>& lob
   }
   botLobbiesSettled += 1;
   const int winner = type == MatchType::competitive ? ctx_.random.Int(0, 1) : 0;
+  if (type == MatchType::competitive) {
+    // The settled match had its kills too, so the bots' skill groups move as a played match moves them.
+    for (auto& p : list) {
+      p.kills = ctx_.random.Int(0, 12);
+      p.score = 2 * p.kills;
+    }
+  }
   for (const auto& p : list) {
     int experience = 0;
     if (type == MatchType::competitive) {
@@ -575,9 +582,22 @@ void MatchmakingBehaviour::ExitFromMatch() {
   roundEnded = bombPlanted = false;
   winnerPanel.reset();
   dropPanel = statsOpen = buyWindowOpen = false;
+  statsButtonEnabled = true;
   killFeed.clear();
+  if (onExitFromMatch) onExitFromMatch();
   // Last: this may be the drop presentation's own routine, which must not run on afterwards.
   matchRoutines_.StopAll();
+}
+
+void MatchmakingBehaviour::LeaveNow() {
+  if (!matchStarted || !awardsDone) return;
+  while (data_.handedOutDrops < data_.dropList.size()) {
+    const auto& d = data_.dropList[data_.handedOutDrops];
+    players_.GetMatchDrop(d.drop, d.nickname);
+    data_.handedOutDrops += 1;
+    dropCount += 1;
+  }
+  ExitFromMatch();
 }
 
 std::vector<const PlayerMatch*> MatchmakingBehaviour::ByScore(std::optional<int32_t> side) const {

@@ -81,9 +81,14 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   // cannot be built (the lobby then stays in the queue).
   bool StartTheMatch(std::string& error);
   void ChangeSpeedMultiplier();
-  void OpenStatsMenu() { statsOpen = !statsOpen; }
+  void OpenStatsMenu() {
+    if (statsButtonEnabled) statsOpen = !statsOpen;
+  }
   void ShowOpennedContainer(const core::Item& item, const std::string& nickName);
   void ExitFromMatch();
+  // The player leaves from the screen after the match: the drops not yet handed out go to their
+  // owners first, then the match is left.
+  void LeaveNow();
   // The drop presentation (after the rank screen's private-rank step).
   void StartDropPresentation();
 
@@ -119,6 +124,8 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   // Shows the rank screen with the local player's experience and skill change; the screen starts
   // the drop presentation. Unset: the presentation starts at once.
   std::function<void(int experience, int skillChange)> showRankScreen;
+  // Called when the match is left (the rank screen resets).
+  std::function<void()> onExitFromMatch;
   // Finds a map by name; unset, maps are read from the content.
   std::function<std::optional<MapLayout>(const std::string&, std::string&)> mapLookup;
   // While the local player searches, the bots of the registry join the queue at random, as their
@@ -151,6 +158,7 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   std::string lastEquipped;
   bool buyWindowOpen = false;
   bool statsOpen = false;
+  bool statsButtonEnabled = true;  // off while the rank screen runs
   std::string startError;  // why the last accepted match could not start
   std::optional<core::Team> winnerPanel;  // shown while set
   std::string winnerText;

@@ -11,6 +11,7 @@
 
 #include "core/SaveRecords.h"
 #include "tests/interop/Samples.h"
+#include "tests/match/CompetitiveGame.h"
 
 namespace {
 
@@ -151,6 +152,22 @@ TEST_F(MonoInterop, EveryRootTypeRoundTripsBothWays) {
     ASSERT_EQ(resaved.status, 0) << resaved.out;
     EXPECT_EQ(k.decodeDump(ReadAll(again), error), expected) << error;
   }
+}
+
+// The game state a real game saves after six Competitive matches (the last five kept, their
+// players and times) reads in the BinaryFormatter as the game holds it.
+TEST_F(MonoInterop, TheSavedMatchHistoryOfAPlayedGameReads) {
+  matchgame::CompetitiveGame run("interop");
+  auto g = run.Make(9);
+  for (int m = 1; m <= 6; ++m) {
+    ASSERT_TRUE(matchgame::CompetitiveGame::PlayWithoutMap(*g, "Map " + std::to_string(m), m % 2 == 1)) << m;
+    g->Advance(30);
+  }
+  g->Quit();
+  ASSERT_EQ(g->gameState.matchesHistory.size(), 5u);
+  const MonoRun read = Mono("dump gamestate " + (run.dir / "gameState.pd").string());
+  ASSERT_EQ(read.status, 0) << read.out;
+  EXPECT_EQ(read.out, interop::Dump(g->gameState));
 }
 
 }  // namespace
