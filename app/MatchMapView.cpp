@@ -302,8 +302,7 @@ void DrawTopBar(FrontEnd& front, ImDrawList* dl, match::MatchmakingBehaviour& m,
     }
   }
   ImGui::SetCursorPos({size.x - 110, 10});
-  const std::string speed = platform::Format("{0}x", m.speedMultiplier) + "##speed";
-  if (ImGui::Button(speed.c_str(), {90, 36})) m.ChangeSpeedMultiplier();
+  if (front.painter.Button(platform::Format("{0}x", m.speedMultiplier), {90, 36}, "##speed")) m.ChangeSpeedMultiplier();
 }
 
 }  // namespace

@@ -33,10 +33,6 @@ bool ButtonAt(FrontEnd& front, const std::string& label, ImVec2 at, ImVec2 size,
   return front.painter.Button(label, size, id, selected);
 }
 
-void StartWatching(FrontEnd& front) {
-  if (front.game.matchFlow.matchStarted) front.overlay = [](FrontEnd& f) { DrawMatchMap(f); };
-}
-
 void DrawHistory(FrontEnd& front, ImDrawList*, ImVec2 min, ImVec2 max) {
   const auto& history = front.game.gameState.matchesHistory;
   if (history.empty()) {
@@ -77,10 +73,7 @@ void DrawMatchFound(FrontEnd& front) {
                      front.window.large);
   front.painter.Text(dl, Label(flow.CountdownText(), kWhite, Align::MiddleCenter), Add(a, {20, 70}),
                      {b.x - 20, a.y + 120}, front.window.large);
-  if (ButtonAt(front, "Accept", {a.x + 120, b.y - 80}, {200, 52}, "##accept")) {
-    flow.AcceptMatch();
-    StartWatching(front);
-  }
+  if (ButtonAt(front, "Accept", {a.x + 120, b.y - 80}, {200, 52}, "##accept")) flow.AcceptMatch();
   layout.PopPanel();
   ImGui::End();
 }
