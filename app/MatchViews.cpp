@@ -317,7 +317,7 @@ void DrawMatchSearch(FrontEnd& front, ImVec2 min, ImVec2 max) {
   };
   const Mode modes[] = {{"Team Deathmatch", "Team Deathmatch", !competitive && !flow.historyPanel},
                         {"Competitive", "Competitive", competitive && !flow.historyPanel},
-                        {"MatchHistory", "Match history", flow.historyPanel}};
+                        {"MatchHistory", "MatchHistory", flow.historyPanel}};
   for (const auto& m : modes) {
     if (ButtonAt(front, m.label, {x, min.y + 18}, {190, 44}, m.text, m.selected)) flow.SelectType(m.text);
     x += 190 + gap;
