@@ -257,9 +257,11 @@ void DrawTopBar(FrontEnd& front, ImDrawList* dl, match::MatchmakingBehaviour& m,
   // Competitive keeps the clock in the middle between the two rows; Team Deathmatch needs the
   // middle for its fifteen entries.
   const float clockX = competitive ? size.x / 2 - cw / 2 : 250;
-  dl->AddText(w.large, w.large->FontSize, {clockX, 6}, Painter::Color(m.bombPlanted ? kBomb : views::kWhite),
-              clock.c_str());
-  if (m.bombPlanted) {
+  // The round's flag stays set after a defuse until the next spawn; the map knows what lies there.
+  const auto* bomb = m.mapObject->bombObj.get();
+  const bool planted = m.bombPlanted && bomb && bomb->isPlanted;
+  dl->AddText(w.large, w.large->FontSize, {clockX, 6}, Painter::Color(planted ? kBomb : views::kWhite), clock.c_str());
+  if (planted) {
     const char* planted = "Bomb planted";
     const float pw = w.small->CalcTextSizeA(w.small->FontSize, 1e9f, 0, planted).x;
     dl->AddText(w.small, w.small->FontSize, {clockX + cw / 2 - pw / 2, 38}, Painter::Color(kBomb), planted);
@@ -284,9 +286,10 @@ void DrawTopBar(FrontEnd& front, ImDrawList* dl, match::MatchmakingBehaviour& m,
       const ImVec2 a{left + cell * static_cast<float>(i), 4};
       front.painter.Text(dl, Label(e.place, views::kGold), a, {a.x + 36, a.y + 48}, w.bold);
       TopBarAvatar(front, dl, e, {a.x + 38, a.y + 6}, avatar);
-      front.painter.Text(dl, Label(e.nickname, match::SideColor(static_cast<core::Team>(e.side))),
+      const auto left = platform::ui::Align::MiddleLeft;
+      front.painter.Text(dl, Label(e.nickname, match::SideColor(static_cast<core::Team>(e.side)), left),
                          {a.x + 80, a.y + 2}, {a.x + cell - 8, a.y + 26}, w.small);
-      front.painter.Text(dl, Label(std::to_string(e.score), views::kWhite), {a.x + 80, a.y + 26},
+      front.painter.Text(dl, Label(std::to_string(e.score), views::kWhite, left), {a.x + 80, a.y + 26},
                          {a.x + cell - 8, a.y + 48}, w.small);
     }
   } else {

@@ -5,6 +5,7 @@
 
 #include "app/LoopViews.h"
 #include "app/MatchMapView.h"
+#include "app/OperationViews.h"
 #include "platform/Format.h"
 
 namespace app {
@@ -315,12 +316,14 @@ void DrawMatchSearch(FrontEnd& front, ImVec2 min, ImVec2 max) {
     const char* label;
     bool selected;
   };
-  const Mode modes[] = {{"Team Deathmatch", "Team Deathmatch", !competitive && !flow.historyPanel},
-                        {"Competitive", "Competitive", competitive && !flow.historyPanel},
+  const bool choosing = !flow.historyPanel && !flow.clickerPanel;
+  const Mode modes[] = {{"Team Deathmatch", "Team Deathmatch", !competitive && choosing},
+                        {"Competitive", "Competitive", competitive && choosing},
+                        {"Clicker", "Clicker", flow.clickerPanel},
                         {"MatchHistory", "MatchHistory", flow.historyPanel}};
   for (const auto& m : modes) {
-    if (ButtonAt(front, m.label, {x, min.y + 18}, {190, 44}, m.text, m.selected)) flow.SelectType(m.text);
-    x += 190 + gap;
+    if (ButtonAt(front, m.label, {x, min.y + 18}, {176, 44}, m.text, m.selected)) flow.SelectType(m.text);
+    x += 176 + gap;
   }
   front.painter.Text(dl, Label(flow.modeLabel, kGold), {x + 10, min.y + 18}, {max.x - 20, min.y + 62},
                      front.window.bold);
@@ -328,6 +331,8 @@ void DrawMatchSearch(FrontEnd& front, ImVec2 min, ImVec2 max) {
   const ImVec2 listMax{max.x - 20, max.y - (flow.searchPanel ? 96 : 20)};
   if (flow.historyPanel) {
     DrawHistory(front, dl, listMin, listMax);
+  } else if (flow.clickerPanel) {
+    views::DrawDailyReward(front, listMin, listMax);  // the clicker lives beside the daily reward
   } else {
     const auto& maps = flow.mapPool;
     views::ScrollGrid(front, "##maps", listMin, listMax, maps.size(), {240, 170}, 14,
@@ -496,6 +501,11 @@ std::vector<ScreenShot> WithMatchScreenShots(std::vector<ScreenShot> shots) {
                      f.game.matchFlow.SelectMap("Cinderyard");
                      f.game.shell->mainMenu.EnterToMenu("InventoryPanel");
                      f.game.Advance(f.muchContent ? 3725.2 : 12.2);
+                   }});
+  shots.push_back({"FindMatchClicker", "the Play tab with its clicker panel open", [](FrontEnd& f) {
+                     MakeDemoProfile(f.game, f.muchContent);
+                     f.game.shell->mainMenu.EnterToMenu("MatchmakingPanel");
+                     f.game.matchFlow.SelectType("Clicker");
                    }});
   shots.push_back({"MatchHistory", "the match history of the last five matches", [](FrontEnd& f) {
                      MakeDemoProfile(f.game, f.muchContent);
