@@ -203,6 +203,43 @@ TEST_F(MatchFlow, ASecondEntryKeepsTheFirstOne) {
   }
 }
 
+TEST_F(MatchFlow, TheModeButtonsAndTheSearchLabels) {
+  // Each step is one button pressed, then what the Play tab shows.
+  struct Step {
+    const char* pressed;
+    const char* modeLabel;
+    MatchType mode;
+    bool clicker, history;
+  };
+  const Step steps[] = {
+      {"", "Selected: Team Deathmatch", TD, false, false},  // before any choice
+      {"Competitive", "Selected: Competitive", CO, false, false},
+      {"Clicker", "Selected: Competitive", CO, true, false},
+      {"MatchHistory", "Selected: Competitive", CO, false, true},
+      {"MatchHistory", "Selected: Competitive", CO, false, false},  // a second press hides it
+      {"Clicker", "Selected: Competitive", CO, true, false},
+      {"Team Deathmatch", "Selected: Team Deathmatch", TD, false, false},  // and hides the clicker
+      {"Deathmatch", "Selected: Team Deathmatch", TD, false, false},       // no such button
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.pressed);
+    if (*s.pressed) mm.SelectType(s.pressed);
+    EXPECT_EQ(mm.modeLabel, s.modeLabel);
+    EXPECT_EQ(mm.findType, s.mode);
+    EXPECT_EQ(mm.clickerPanel, s.clicker);
+    EXPECT_EQ(mm.historyPanel, s.history);
+  }
+  mm.SelectType("Competitive");
+  mm.SelectMap("Redcliff");
+  EXPECT_EQ(mm.searchLabel, "Competitive: Redcliff");
+  mm.CancelSearch();
+  mm.SelectType("Team Deathmatch");
+  mm.SelectMap("Lowtown");
+  EXPECT_EQ(mm.searchLabel, "Team Deathmatch: Lowtown");
+  ASSERT_EQ(mm.waitingList.size(), 1u);
+  EXPECT_EQ(mm.waitingList[0].matchType, TD);
+}
+
 TEST_F(MatchFlow, TheAcceptCountdown) {
   // Seconds after the lobby formed: what the prompt shows, how often it beeped, whether Me still
   // waits in the queue.
