@@ -116,6 +116,7 @@ void FrontEnd::DrawFrame() {
     DrawMainMenu();
     DrawLoopOverlays(*this);
     DrawCasinoOverlays(*this);
+    DrawMatchOverlays(*this);
     if (overlay) overlay(*this);
     DrawAuthForm();
     DrawInspection();

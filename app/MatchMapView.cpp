@@ -40,11 +40,6 @@ MapFrame FitMap(const match::MapLayout& layout, ImVec2 min, ImVec2 max) {
   return f;
 }
 
-std::string Clock(int seconds) {
-  const int s = std::abs(seconds);
-  return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
-}
-
 void DrawGround(ImDrawList* dl, const MapBehaviour& map, const MapFrame& f, ImFont* font, bool sites) {
   const auto& layout = map.layout;
   dl->AddRectFilled(f.ToScreen({0, 0, layout.depth}), f.ToScreen({layout.width, 0, 0}), Painter::Color(kFloor));
@@ -149,10 +144,12 @@ void DrawBombAndMarkers(ImDrawList* dl, const MapBehaviour& map, const MapFrame&
   dl->AddText(font, font->FontSize, {at.x - size.x / 2, at.y + 9}, IM_COL32(255, 190, 90, 255), label);
 }
 
-platform::ui::Text Label(std::string text, const platform::Color& color) {
+platform::ui::Text Label(std::string text, const platform::Color& color,
+                        platform::ui::Align align = platform::ui::Text{}.align) {
   platform::ui::Text t;
   t.text = std::move(text);
   t.color = color;
+  t.align = align;
   return t;
 }
 
@@ -187,28 +184,61 @@ void DrawHud(FrontEnd& front, ImDrawList* dl, const MapBehaviour& map, ImVec2 mi
                      {max.x - 12, min.y + 276}, w.bold);
 }
 
-void DrawKillFeed(FrontEnd& front, ImDrawList* dl, const match::MatchmakingBehaviour& m, ImVec2 at) {
-  const size_t first = m.killFeed.size() > 6 ? m.killFeed.size() - 6 : 0;
-  float y = at.y;
+// The kill feed, newest last: killer, the weapon's icon, victim; each entry fades by its age.
+void DrawKillFeed(FrontEnd& front, ImDrawList* dl, const match::MatchmakingBehaviour& m, ImVec2 min, ImVec2 max) {
   auto* font = front.window.small;
-  for (size_t i = first; i < m.killFeed.size(); ++i) {
-    const auto& k = m.killFeed[i];
-    float x = at.x;
-    const bool bomb = k.icon == "entityKill";
-    const std::string killer = bomb ? "Bomb" : k.killer;
-    dl->AddText(font, font->FontSize, {x, y},
-                Painter::Color(bomb ? kBomb : match::SideColor(static_cast<core::Team>(k.killerSide))), killer.c_str());
-    x += font->CalcTextSizeA(font->FontSize, 1e9f, 0, killer.c_str()).x + 6;
-    dl->AddText(font, font->FontSize, {x, y}, Painter::Color(views::kMuted), ">");
-    x += 14;
-    dl->AddText(font, font->FontSize, {x, y}, Painter::Color(match::SideColor(static_cast<core::Team>(k.victimSide))),
-                k.victim.c_str());
-    if (k.outlined) {
-      const float w = x + font->CalcTextSizeA(font->FontSize, 1e9f, 0, k.victim.c_str()).x;
-      dl->AddRect({at.x - 4, y - 1}, {w + 4, y + font->FontSize + 2}, IM_COL32(230, 60, 60, 200), 3);
-    }
-    y += font->FontSize + 4;
+  const float line = font->FontSize + 8;
+  const double now = front.game.ctx.scheduler.Now();
+  std::vector<const match::KillFeedEntry*> shown;
+  for (const auto& k : m.killFeed)
+    if (match::KillFeedOpacity(now - k.shownAt) > 0) shown.push_back(&k);
+  const size_t fit = static_cast<size_t>(std::max(0.0f, (max.y - min.y) / line));
+  const size_t first = shown.size() > fit ? shown.size() - fit : 0;
+  const float w = max.x - min.x, nameW = (w - 56) / 2;
+  float y = min.y;
+  for (size_t i = first; i < shown.size(); ++i) {
+    const auto& k = *shown[i];
+    const float opacity = match::KillFeedOpacity(now - k.shownAt);
+    const ImVec2 a{min.x, y}, b{max.x, y + line - 2};
+    dl->AddRectFilled(a, b, IM_COL32(0, 0, 0, static_cast<int>(70 * opacity)), 4);
+    if (k.outlined) dl->AddRect(a, b, Painter::Color({0.9f, 0.24f, 0.24f, 1}, opacity), 4, 0, 1.5f);
+    if (!k.killer.empty())
+      front.painter.Text(dl, Label(k.killer, match::SideColor(static_cast<core::Team>(k.killerSide))),
+                         {a.x + 4, a.y}, {a.x + 4 + nameW, b.y}, font, opacity);
+    platform::ui::Image icon;
+    icon.sprite = {front.game.ctx.database.weaponsHUD.Folder(), k.icon};
+    front.painter.Image(dl, icon, {a.x + nameW + 8, a.y + 2}, {a.x + nameW + 52, b.y - 2}, opacity);
+    front.painter.Text(dl, Label(k.victim, match::SideColor(static_cast<core::Team>(k.victimSide))),
+                       {a.x + nameW + 56, a.y}, {b.x - 4, b.y}, font, opacity);
+    y += line;
   }
+}
+
+// The containers participants opened during the match, newest at the foot; each line fades.
+void DrawContainerFeed(FrontEnd& front, ImDrawList* dl, const match::MatchmakingBehaviour& m, ImVec2 min, ImVec2 max) {
+  auto* font = front.window.small;
+  const double now = front.game.ctx.scheduler.Now();
+  const float wrap = max.x - min.x;
+  float y = max.y;
+  for (auto it = m.containerFeed.rbegin(); it != m.containerFeed.rend(); ++it) {
+    const float opacity = match::ActivityLineOpacity(now - it->shownAt);
+    if (opacity <= 0) continue;
+    const ImVec2 size = front.painter.MeasureRichText(it->text, font, wrap);
+    if (y - size.y < min.y) break;
+    y -= size.y;
+    front.painter.RichText(dl, it->text, {min.x, y}, views::kWhite, font, opacity, wrap);
+    y -= 8;
+  }
+}
+
+// One avatar of the top bar, outlined for the local player; with `score`, its score under it.
+void TopBarAvatar(FrontEnd& front, ImDrawList* dl, const match::TopBarEntry& e, ImVec2 a, float size) {
+  platform::ui::Image avatar;
+  avatar.sprite = {front.game.ctx.database.allAvatars.Folder(), std::to_string(e.avatarID)};
+  const ImVec2 b{a.x + size, a.y + size};
+  dl->AddRectFilled(a, b, Painter::Color(match::SideColor(static_cast<core::Team>(e.side)), 0.35f), 4);
+  front.painter.Image(dl, avatar, Add(a, {2, 2}), Add(b, {-2, -2}));
+  if (e.outlined) dl->AddRect(Add(a, {-2, -2}), Add(b, {2, 2}), IM_COL32(255, 255, 255, 240), 5, 0, 2);
 }
 
 void DrawTopBar(FrontEnd& front, ImDrawList* dl, match::MatchmakingBehaviour& m, ImVec2 size) {
@@ -218,31 +248,64 @@ void DrawTopBar(FrontEnd& front, ImDrawList* dl, match::MatchmakingBehaviour& m,
   const bool competitive = m.selectedType == match::MatchType::competitive;
   const std::string mode = competitive ? "Competitive" : "Team Deathmatch";
   platform::ui::Image emblem;
-  emblem.sprite = {"Collections/", "The " + m.mapObject->layout.name};
+  emblem.sprite = {front.game.ctx.database.allCollection.Folder(), "The " + m.mapObject->layout.name};
   front.painter.Image(dl, emblem, {14, 8}, {54, 48});
   dl->AddText(w.bold, w.bold->FontSize, {64, 8}, Painter::Color(views::kWhite), mode.c_str());
   dl->AddText(w.small, w.small->FontSize, {64, 32}, Painter::Color(views::kMuted), m.mapObject->layout.name.c_str());
-  const std::string clock = Clock(m.timer);
+  const std::string clock = m.ClockText();
   const float cw = w.large->CalcTextSizeA(w.large->FontSize, 1e9f, 0, clock.c_str()).x;
-  dl->AddText(w.large, w.large->FontSize, {size.x / 2 - cw / 2, 6},
-              Painter::Color(m.bombPlanted ? kBomb : views::kWhite), clock.c_str());
-  if (m.bombPlanted) {
+  // Competitive keeps the clock in the middle between the two rows; Team Deathmatch needs the
+  // middle for its fifteen entries.
+  const float clockX = competitive ? size.x / 2 - cw / 2 : 250;
+  // The round's flag stays set after a defuse until the next spawn; the map knows what lies there.
+  const auto* bomb = m.mapObject->bombObj.get();
+  const bool planted = m.bombPlanted && bomb && bomb->isPlanted;
+  dl->AddText(w.large, w.large->FontSize, {clockX, 6}, Painter::Color(planted ? kBomb : views::kWhite), clock.c_str());
+  if (planted) {
     const char* planted = "Bomb planted";
     const float pw = w.small->CalcTextSizeA(w.small->FontSize, 1e9f, 0, planted).x;
-    dl->AddText(w.small, w.small->FontSize, {size.x / 2 - pw / 2, 38}, Painter::Color(kBomb), planted);
+    dl->AddText(w.small, w.small->FontSize, {clockX + cw / 2 - pw / 2, 38}, Painter::Color(kBomb), planted);
   }
+  const float avatar = 36, step = 40;
   if (competitive) {
     const std::string ct = std::to_string(m.Data().score[0]), t = std::to_string(m.Data().score[1]);
-    dl->AddText(w.large, w.large->FontSize, {size.x / 2 - cw / 2 - 70, 6}, Painter::Color(match::kCTColor), ct.c_str());
-    dl->AddText(w.large, w.large->FontSize, {size.x / 2 + cw / 2 + 46, 6}, Painter::Color(match::kTColor), t.c_str());
+    const float ctX = size.x / 2 - cw / 2 - 56, tX = size.x / 2 + cw / 2 + 30;
+    dl->AddText(w.large, w.large->FontSize, {ctX, 6}, Painter::Color(match::kCTColor), ct.c_str());
+    dl->AddText(w.large, w.large->FontSize, {tX, 6}, Painter::Color(match::kTColor), t.c_str());
+    const auto& ctRow = m.topBarSides[0];
+    for (size_t i = 0; i < ctRow.size(); ++i)
+      TopBarAvatar(front, dl, ctRow[i], {ctX - 16 - step * static_cast<float>(i + 1), 10}, avatar);
+    const auto& tRow = m.topBarSides[1];
+    for (size_t i = 0; i < tRow.size(); ++i)
+      TopBarAvatar(front, dl, tRow[i], {tX + 40 + step * static_cast<float>(i), 10}, avatar);
+  } else if (m.MatchEnded()) {
+    // The podium: the first three by score.
+    const float cell = 190, left = size.x / 2 - cell * 1.5f + 60;
+    for (size_t i = 0; i < m.topBarScores.size(); ++i) {
+      const auto& e = m.topBarScores[i];
+      const ImVec2 a{left + cell * static_cast<float>(i), 4};
+      front.painter.Text(dl, Label(e.place, views::kGold), a, {a.x + 36, a.y + 48}, w.bold);
+      TopBarAvatar(front, dl, e, {a.x + 38, a.y + 6}, avatar);
+      const auto left = platform::ui::Align::MiddleLeft;
+      front.painter.Text(dl, Label(e.nickname, match::SideColor(static_cast<core::Team>(e.side)), left),
+                         {a.x + 80, a.y + 2}, {a.x + cell - 8, a.y + 26}, w.small);
+      front.painter.Text(dl, Label(std::to_string(e.score), views::kWhite, left), {a.x + 80, a.y + 26},
+                         {a.x + cell - 8, a.y + 48}, w.small);
+    }
+  } else {
+    // Every participant by score, highest first, with the score under the avatar.
+    const float cellW = std::min(52.0f, (size.x - 140 - 340) / std::max<float>(1, m.topBarScores.size()));
+    for (size_t i = 0; i < m.topBarScores.size(); ++i) {
+      const auto& e = m.topBarScores[i];
+      const ImVec2 a{340 + cellW * static_cast<float>(i), 3};
+      const float side = std::min(32.0f, cellW - 6);
+      TopBarAvatar(front, dl, e, {a.x + (cellW - side) / 2, a.y}, side);
+      front.painter.Text(dl, Label(std::to_string(e.score), views::kWhite, platform::ui::Align::MiddleCenter),
+                         {a.x, a.y + side + 2}, {a.x + cellW - 2, 54}, w.small);
+    }
   }
-  int alive[2] = {0, 0};
-  for (const auto* c : m.mapObject->playersObj) ++alive[c->team == core::Team::T ? 1 : 0];
-  const std::string counts = "CT " + std::to_string(alive[0]) + "   T " + std::to_string(alive[1]);
-  dl->AddText(w.regular, w.regular->FontSize, {size.x - 330, 18}, Painter::Color(views::kMuted), counts.c_str());
   ImGui::SetCursorPos({size.x - 110, 10});
-  const std::string speed = std::to_string(m.speedMultiplier) + "x##speed";
-  if (ImGui::Button(speed.c_str(), {90, 36})) m.ChangeSpeedMultiplier();
+  if (front.painter.Button(platform::Format("{0}x", m.speedMultiplier), {90, 36}, "##speed")) m.ChangeSpeedMultiplier();
 }
 
 }  // namespace
@@ -263,15 +326,9 @@ void DrawMatchMap(FrontEnd& front) {
   DrawCharacters(dl, map, frame, front.window.small);
   DrawHud(front, dl, map, {size.x - 284, 72}, {size.x - 16, 370});
   Painter::Panel(dl, {size.x - 284, 386}, {size.x - 16, 560}, views::kCard, 12);
-  DrawKillFeed(front, dl, *m, {size.x - 268, 400});
-  if (m->MatchEnded()) {
-    const char* text = "Match over";
-    const ImVec2 ts = front.window.large->CalcTextSizeA(front.window.large->FontSize, 1e9f, 0, text);
-    const ImVec2 c{(mapMin.x + mapMax.x) / 2, (mapMin.y + mapMax.y) / 2};
-    Painter::Panel(dl, {c.x - ts.x / 2 - 24, c.y - 30}, {c.x + ts.x / 2 + 24, c.y + 30}, views::kCard, 12);
-    dl->AddText(front.window.large, front.window.large->FontSize, {c.x - ts.x / 2, c.y - ts.y / 2},
-                Painter::Color(views::kGold), text);
-  }
+  DrawKillFeed(front, dl, *m, {size.x - 274, 396}, {size.x - 26, 550});
+  Painter::Panel(dl, {size.x - 284, 576}, {size.x - 16, size.y - 16}, views::kCard, 12);
+  DrawContainerFeed(front, dl, *m, {size.x - 272, 588}, {size.x - 28, size.y - 28});
   DrawMatchPanels(front, mapMin, mapMax);
   // A click on the ground selects the character standing there.
   if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && ImGui::IsWindowHovered()) {
@@ -341,7 +398,6 @@ std::vector<ScreenShot> WithMatchMapScreenShots(std::vector<ScreenShot> shots) {
       std::cerr << "game: " << error << "\n";
       return false;
     }
-    f.overlay = [](FrontEnd& fe) { DrawMatchMap(fe); };
     return true;
   };
   shots.push_back(

@@ -74,7 +74,8 @@ void Game::SyncOperationScreens() {
   loadout->SetShown(menus.IsShown("LoadoutPanel") || inventoryLoadout);
 
   const bool services = shell->mainMenu.servicesMenu.visible;
-  const bool rewardPane = services && shell->services.menus.IsShown("DailyRewardPanel");
+  const bool rewardPane = (services && shell->services.menus.IsShown("DailyRewardPanel")) ||
+                          (menus.IsShown("MatchmakingPanel") && matchFlow.clickerPanel);
   dailyReward->SetShown(rewardPane);
   // The time server's answer comes in a few frames after the pane asked for it.
   if (networkClock.Poll() && dailyReward->Shown()) dailyReward->UpdateInfo();

@@ -201,6 +201,7 @@ void MatchmakingBehaviour::SelectMap(const std::string& mapName) {
   matchFoundPanel = false;
   searchPanel = true;
   searchedMap = mapName;
+  searchLabel = (findType == MatchType::competitive ? "Competitive: " : "Team Deathmatch: ") + mapName;
   searchRoutines_.Stop(searchClock_);
   elapsedSeconds = 0;
   searchClock_ = searchRoutines_.Start(SearchClock());
@@ -467,6 +468,8 @@ platform::Routine MatchmakingBehaviour::RoundEnd(Team winner) {
   winnerPanel.reset();
   if (mapObject) mapObject->SpawnPlayers();
   roundEnded = false;
+  UpdateMatchInfo();  // the fallen are back in the top bar
+  UpdateStatsTab();
 }
 
 platform::Routine MatchmakingBehaviour::MatchClock() {
@@ -552,6 +555,11 @@ platform::Routine MatchmakingBehaviour::DropPresentation() {
   while (data_.handedOutDrops < data_.dropList.size()) {
     co_await platform::Seconds{1.2};
     const auto& d = data_.dropList[data_.handedOutDrops];
+    DropTile shown{containers::DropBehaviour(items_, players_), ctx_.scheduler.Now()};
+    shown.tile.item = d.drop;
+    shown.tile.ongoingOperationName = [this] { return gameState_.ongoingOperation.Name; };
+    shown.tile.UpdateInfo(d.nickname);
+    dropTiles.push_back(std::move(shown));
     players_.GetMatchDrop(d.drop, d.nickname);
     data_.handedOutDrops += 1;
     dropCount += 1;
@@ -584,6 +592,9 @@ void MatchmakingBehaviour::ExitFromMatch() {
   dropPanel = statsOpen = buyWindowOpen = false;
   statsButtonEnabled = true;
   killFeed.clear();
+  dropTiles.clear();
+  for (auto& row : topBarSides) row.clear();
+  topBarScores.clear();
   if (onExitFromMatch) onExitFromMatch();
   // Last: this may be the drop presentation's own routine, which must not run on afterwards.
   matchRoutines_.StopAll();
@@ -614,10 +625,36 @@ const PlayerMatch* MatchmakingBehaviour::TopScorer() const {
 }
 
 void MatchmakingBehaviour::ShowOpennedContainer(const core::Item& item, const std::string& nickName) {
-  containerFeed.push_back(nickName + " has opened a container and found:<color=#" +
-                          Hex8(items_.GetRarityColor(item)) + "> " + items_.GetItemName(item, false, true, false) +
-                          " </color>");
-  if (containerFeed.size() > 50) containerFeed.pop_front();
+  const double now = ctx_.scheduler.Now();
+  while (!containerFeed.empty() && now - containerFeed.front().shownAt >= kActivityLife) containerFeed.pop_front();
+  containerFeed.push_back({nickName + " has opened a container and found:<color=#" + Hex8(items_.GetRarityColor(item)) +
+                               "> " + items_.GetItemName(item, false, true, false) + " </color>",
+                           now});
+}
+
+void MatchmakingBehaviour::UpdateMatchInfo() {
+  for (auto& row : topBarSides) row.clear();
+  topBarScores.clear();
+  auto entry = [this](const PlayerMatch& p) {
+    TopBarEntry e;
+    e.nickname = p.profile ? p.profile->nickname : p.nickname;
+    e.avatarID = p.profile ? p.profile->avatarID : 0;
+    e.side = p.side;
+    e.score = p.score;
+    e.outlined = IsLocal(p.nickname);
+    return e;
+  };
+  if (selectedType == MatchType::competitive) {
+    for (const auto& p : data_.playerList)
+      if (!p.deathState) topBarSides[p.side == 1 ? 1 : 0].push_back(entry(p));
+    return;
+  }
+  static const char* const places[] = {"1st", "2nd", "3rd"};
+  for (const PlayerMatch* p : ByScore()) {
+    if (data_.matchEnded && topBarScores.size() == 3) break;
+    topBarScores.push_back(entry(*p));
+    if (data_.matchEnded) topBarScores.back().place = places[topBarScores.size() - 1];
+  }
 }
 
 }  // namespace match

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "core/GameContext.h"
 #include "core/GameStateData.h"
+#include "containers/DropBehaviour.h"
 #include "core/OperationRecords.h"
 #include "items/ItemsManager.h"
 #include "market/PlayersInstructor.h"
@@ -16,6 +18,7 @@
 #include "match/MapLayout.h"
 #include "match/MapTypes.h"
 #include "match/MatchData.h"
+#include "match/MatchPresentation.h"
 #include "platform/AudioPlayer.h"
 
 namespace match {
@@ -37,6 +40,29 @@ struct KillFeedEntry {
   double shownAt = 0;     // scheduler seconds; the view fades it by age
 };
 
+// One entry of the top bar: an avatar in its side's row (Competitive), or an avatar with its
+// score, and on the finished Team Deathmatch podium its place.
+struct TopBarEntry {
+  std::string nickname;  // profile nickname
+  int32_t avatarID = 0;
+  int32_t side = 0;
+  int32_t score = 0;
+  std::string place;      // "1st", "2nd" or "3rd" on the podium
+  bool outlined = false;  // the local player
+};
+
+// A line of the feed of containers opened by participants; it fades by age.
+struct ActivityLine {
+  std::string text;  // rich text
+  double shownAt = 0;
+};
+
+// A tile of the end-of-match drop panel, added as its drop is handed out.
+struct DropTile {
+  containers::DropBehaviour tile;
+  double shownAt = 0;
+};
+
 // The queue shared with the bots, the search and accept prompt of the local player, and the
 // match flow: clock, kills, rounds, money, winners, awards, drops and leaving. The participants,
 // the drops and the record of the running match live in the given MatchData, where quitting
@@ -49,7 +75,6 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   static constexpr int CompetitiveRankMultiplier = 50;
   static constexpr int TeamDeathmatchTimer = 90;
   static constexpr int CompetitiveTimer = 90;
-  static constexpr double kKillFeedLife = 0.4 + 5.0 + 0.25;
 
   MatchmakingBehaviour(core::GameContext& ctx, market::PlayersInstructor& players, items::ItemsManager& items,
                        MatchData& data, core::GameStateData& gameState, platform::AudioPlayer* audio = nullptr);
@@ -109,7 +134,7 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   const std::string& LastEquipped() const override { return lastEquipped; }
   void PerformKill(const std::string& victimName, const std::string& killerName, KillType killType) override;
   void StartNewRound(core::Team winner) override;
-  void UpdateMatchInfo() override {}
+  void UpdateMatchInfo() override;
   void UpdateStatsTab() override {}
   void PlaySound(std::string_view name) override;
   void SetBuyWindow(bool open) override { buyWindowOpen = open; }
@@ -143,6 +168,7 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   std::vector<WaitingPlayer> waitingList;
   MatchType findType = MatchType::teamDeathmatch;  // the mode the player chose
   std::string modeLabel = "Selected: Team Deathmatch";
+  std::string searchLabel;  // "Competitive: " and the map, on the Play tab and the search panel
   std::string searchedMap;
   bool searchPanel = false, matchFoundPanel = false, matchFound = false;
   bool clickerPanel = false, historyPanel = false;
@@ -166,7 +192,12 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   bool dropPanel = false;
   int localExperience = 0, localSkillChange = 0;
   std::deque<KillFeedEntry> killFeed;
-  std::deque<std::string> containerFeed;  // rich-text lines, newest last
+  std::deque<ActivityLine> containerFeed;  // newest last; lines past their life are dropped
+  // The top bar, rebuilt by UpdateMatchInfo: Competitive avatars of the living by side, or the
+  // Team Deathmatch entries by score (the first three once the match is over).
+  std::array<std::vector<TopBarEntry>, 2> topBarSides;
+  std::vector<TopBarEntry> topBarScores;
+  std::vector<DropTile> dropTiles;  // the drop panel, in the order the drops were handed out
   std::deque<std::string> sounds;         // the latest few played
   std::unique_ptr<MapBehaviour> mapObject;
 
