@@ -9,6 +9,7 @@
 #include "app/CasinoViews.h"
 #include "app/LoopViews.h"
 #include "app/StatsView.h"
+#include "app/EconomyView.h"
 #include "app/MatchViews.h"
 #include "app/TradeView.h"
 #include "app/OperationViews.h"
@@ -32,7 +33,7 @@ std::string Title(const std::string& panel) {
       {"LotteryPanel", "Lottery"},     {"MatchBettingPanel", "Match Betting"},
       {"PlayersInspectorPanel", "Players"}, {"FloatDatabasePanel", "Float Database"},
       {"TradingPanel", "Trading"},     {"DailyRewardPanel", "Daily Reward"}, {"SettingsPanel", "Settings"},
-      {"UnboxingStatsPanel", "Unboxing Stats"},
+      {"UnboxingStatsPanel", "Unboxing Stats"}, {"EconomyPanel", "Economy"},
   };
   for (const auto& [k, v] : names)
     if (panel == k) return v;
@@ -297,6 +298,8 @@ void FrontEnd::DrawServices() {
   } else if (DrawOperationService(*this, current, pMin, max)) {
   } else if (current == "UnboxingStatsPanel") {
     views::DrawUnboxingStats(*this, pMin, max);
+  } else if (current == "EconomyPanel") {
+    views::DrawEconomy(*this, pMin, max);
   } else {
     DrawPlaceholder(pMin, max, current.empty() ? "Services" : Title(current),
                     "This service opens in a coming update.");

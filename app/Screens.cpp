@@ -8,6 +8,7 @@
 #include "app/MatchMapView.h"
 #include "app/OperationViews.h"
 #include "app/StatsView.h"
+#include "app/EconomyView.h"
 #include "app/MatchViews.h"
 
 namespace app {
@@ -40,6 +41,7 @@ static std::vector<ScreenShot> WithEveryScreenShot(std::vector<ScreenShot> shots
   shots = WithOperationScreenShots(std::move(shots));
   shots = WithStatsScreenShots(std::move(shots));
   shots = WithCasino2ScreenShots(std::move(shots));
+  shots = WithEconomyScreenShots(std::move(shots));
   return shots;
 }
 

@@ -28,12 +28,10 @@ platform::Routine EconomySeries::Sampling() {
 }
 
 const EconomySample& EconomySeries::SampleNow() {
-  const auto now = ctx_.Now();
-  if (samples_.empty() || samples_.back().at != now) {
-    Append(Measure());
-    richest_ = Wealths();
-    if (richest_.size() > kRichestKept) richest_.resize(kRichestKept);
-  }
+  if (!samples_.empty() && samples_.back().at == ctx_.Now()) samples_.pop_back();
+  Append(Measure());
+  richest_ = Wealths();
+  if (richest_.size() > kRichestKept) richest_.resize(kRichestKept);
   return samples_.back();
 }
 
@@ -42,6 +40,18 @@ void EconomySeries::Append(EconomySample sample) {
   if (samples_.size() > kMaxSamples) samples_.erase(samples_.begin(), samples_.end() - kMaxSamples);
   ++revision_;
 }
+
+namespace {
+
+// The middle value, or the mean of the two middle ones; sorts `v`.
+template <typename T>
+double Median(std::vector<T>& v) {
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? static_cast<double>(v[m]) : (static_cast<double>(v[m - 1]) + static_cast<double>(v[m])) / 2.0;
+}
+
+}  // namespace
 
 EconomySample EconomySeries::Measure() const {
   EconomySample s;
@@ -53,22 +63,19 @@ EconomySample EconomySeries::Measure() const {
     if (item) s.inventoryValue += items_.GetItemPrice(*item);
 
   std::array<std::vector<float>, 6> prices;
-  double asked = 0, worth = 0;
+  std::vector<double> ratios;  // what each lot asks against its item's worth
+  ratios.reserve(s.lotsListed);
   marketplace_.MarketItems.ForEach([&](const core::ItemLot& lot) {
     if (!lot.sellingItem) return;
-    asked += lot.Price;
-    worth += items_.GetItemPrice(*lot.sellingItem);
+    ratios.push_back(lot.Price / static_cast<double>(items_.GetItemPrice(*lot.sellingItem)));
     const auto r = static_cast<size_t>(items_.GetItemRarity(*lot.sellingItem));
     if (r < prices.size()) prices[r].push_back(lot.Price);
   });
-  if (worth > 0) s.priceIndex = 100.0 * asked / worth;
-  for (size_t r = 0; r < prices.size(); ++r) {
-    auto& p = prices[r];
-    if (p.empty()) continue;
-    std::sort(p.begin(), p.end());
-    const size_t m = p.size() / 2;
-    s.medianPrice[r] = p.size() % 2 ? p[m] : (static_cast<double>(p[m - 1]) + p[m]) / 2.0;
-  }
+  // The median, so that one lot asked at a thousand times its worth moves the index no more
+  // than any other lot above it.
+  if (!ratios.empty()) s.priceIndex = 100.0 * Median(ratios);
+  for (size_t r = 0; r < prices.size(); ++r)
+    if (!prices[r].empty()) s.medianPrice[r] = Median(prices[r]);
   return s;
 }
 
@@ -94,6 +101,39 @@ std::vector<Wealth> EconomySeries::Wealths() const {
     return ta != tb ? ta > tb : a.nickname < b.nickname;
   });
   return all;
+}
+
+double FigureOf(const EconomySample& s, EconomyFigure figure) {
+  switch (figure) {
+    case EconomyFigure::PriceIndex: return s.priceIndex;
+    case EconomyFigure::LotsListed: return static_cast<double>(s.lotsListed);
+    case EconomyFigure::MoneyHeld: return s.moneyHeld;
+    case EconomyFigure::InventoryValue: return s.inventoryValue;
+    default: break;
+  }
+  const auto r = static_cast<size_t>(figure) - static_cast<size_t>(EconomyFigure::MedianConsumer);
+  return r < s.medianPrice.size() ? s.medianPrice[r] : 0;
+}
+
+bool HasFigure(const EconomySample& s, EconomyFigure figure) {
+  if (figure == EconomyFigure::PriceIndex) return s.lotsListed > 0;
+  if (figure >= EconomyFigure::MedianConsumer) return FigureOf(s, figure) > 0;
+  return true;
+}
+
+platform::LineChart ChartOf(const std::vector<EconomySample>& samples, EconomyFigure figure) {
+  platform::LineChart chart;
+  std::vector<platform::ChartPoint> points;
+  points.reserve(samples.size());
+  float x = 0;
+  for (const auto& s : samples) {
+    x = std::max(x, static_cast<float>(s.at.SecondsSince(samples.front().at) / 3600.0));
+    if (HasFigure(s, figure)) points.push_back({x, static_cast<float>(FigureOf(s, figure))});
+  }
+  chart.fixedMinX = 0;
+  chart.fixedMaxX = x;
+  chart.SetPoints(std::move(points));
+  return chart;
 }
 
 // --- the file

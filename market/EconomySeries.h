@@ -14,6 +14,7 @@
 #include "market/Marketplace.h"
 #include "market/PlayersInstructor.h"
 #include "platform/DateTime.h"
+#include "platform/LineChart.h"
 #include "platform/Scheduler.h"
 
 namespace market {
@@ -26,8 +27,8 @@ struct EconomySample {
   platform::DateTime at;
   size_t lotsListed = 0;
   double moneyHeld = 0;  // the local player's and every bot's dollars
-  // What the lots ask against what their items are worth at today's prices, times 100: above 100
-  // the market asks more than the items are worth. 0 while nothing is listed.
+  // The median of what each lot asks against what its item is worth at today's prices, times
+  // 100: above 100 most lots ask more than their items are worth. 0 while nothing is listed.
   double priceIndex = 0;
   double inventoryValue = 0;            // the local player's items at today's prices
   std::array<double, 6> medianPrice{};  // of the lots, Consumer .. Covert; 0 when none of that rarity
@@ -42,6 +43,19 @@ struct Wealth {
   double Total() const { return dollars + itemsValue + listedValue; }
   bool operator==(const Wealth&) const = default;
 };
+
+// The figures the screen draws over time.
+enum class EconomyFigure {
+  PriceIndex, LotsListed, MoneyHeld, InventoryValue,
+  MedianConsumer, MedianIndustrial, MedianMilspec, MedianRestricted, MedianClassified, MedianCovert
+};
+double FigureOf(const EconomySample& sample, EconomyFigure figure);
+// False for the price index while nothing is listed and a median while no lot has that rarity.
+bool HasFigure(const EconomySample& sample, EconomyFigure figure);
+// One figure of the samples as a chart: x in hours since the first sample, never going back
+// when the wall clock was set back between two of them, fixed to the whole span of the samples
+// so that every chart of them lines up; y the figure, where the sample has it.
+platform::LineChart ChartOf(const std::vector<EconomySample>& samples, EconomyFigure figure);
 
 // The economy over time: a sample when the game starts and then every hour of the game's clock,
 // the last 30 days of them kept, and the richest players as of the latest sample. The screen and
@@ -60,7 +74,7 @@ class EconomySeries {
 
   // Takes a sample now and then one every kInterval seconds for the rest of the run.
   void Start();
-  // Takes a sample now, unless the latest was taken at this very moment; returns the latest.
+  // Takes a sample now (one taken earlier at this very moment gives way to it) and returns it.
   const EconomySample& SampleNow();
 
   // The figures of this moment, kept nowhere.

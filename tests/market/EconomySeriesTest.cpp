@@ -50,15 +50,17 @@ TEST_F(EconomySeriesTest, EveryHourSamplesTheMarketTheMoneyAndTheInventory) {
     M medians;
   } hours[] = {
       {"the start: nothing listed", [](auto&) {}, 0, 250, 0, 2.49, {}},
+      // Asked against worth: 1.5, 1 and 0.8; the index is the middle one.
       {"two Milspec lots give their mean, one Restricted its own price",
        [](EconomySeriesTest& t) {
          t.List(kMarlinTidewater, 1.5f, "Bot0");
          t.List(kKestrelFade, 2.0f, "Bot1");
          t.List(kBoreasCaseHardened, 4.0f, "Bot2");
        },
-       3, 250, 100.0 * 7.5 / 8.0, 2.49, M{0, 0, 1.75, 4.0, 0, 0}},
+       3, 250, 100, 2.49, M{0, 0, 1.75, 4.0, 0, 0}},
       {"three Milspec lots give the middle one, not the mean",
-       [](EconomySeriesTest& t) { t.List(kPaperCrane, 0.3f, "Bot0"); }, 4, 250, 100.0 * 7.8 / 8.1, 2.49,
+       // A sticker asked at three times its worth moves the index to the mean of the middle two.
+       [](EconomySeriesTest& t) { t.List(kPaperCrane, 0.3f, "Bot0"); }, 4, 250, 125, 2.49,
        M{0, 0, 1.5, 4.0, 0, 0}},
       {"the player buys the Restricted lot: the money moves, the item counts at its worth",
        [](EconomySeriesTest& t) {
@@ -69,9 +71,9 @@ TEST_F(EconomySeriesTest, EveryHourSamplesTheMarketTheMoneyAndTheInventory) {
          ASSERT_NE(boreas, nullptr);
          ASSERT_TRUE(t.marketplace.BuyItem(core::ItemLot(*boreas), "Me"));
        },
-       3, 250, 100.0 * 3.8 / 3.1, 7.49, M{0, 0, 1.5, 0, 0, 0}},
+       3, 250, 150, 7.49, M{0, 0, 1.5, 0, 0, 0}},
       {"a bot's dollars count in the money held", [](EconomySeriesTest& t) { t.Bot("Bot2").botData.dollars += 25; },
-       3, 275, 100.0 * 3.8 / 3.1, 7.49, M{0, 0, 1.5, 0, 0, 0}},
+       3, 275, 150, 7.49, M{0, 0, 1.5, 0, 0, 0}},
   };
   series.Start();
   for (size_t h = 0; h < std::size(hours); ++h) {
@@ -200,6 +202,40 @@ TEST_F(EconomySeriesTest, TheFileReadsBackAsWrittenAndRefusesWhatItNeverWrites) 
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find(c.reason), std::string::npos) << *error;
     EXPECT_EQ(untouched.size(), 1u);
+  }
+}
+
+TEST(EconomyChart, PointsFollowTheSamplesAndLeaveOutWhatWasNotThere) {
+  const auto t0 = platform::DateTime::FromParts(2026, 12, 23, 10, 0, 0);
+  auto at = [&](double hours, size_t lots, double index, double milspec) {
+    EconomySample s;
+    s.at = t0.AddSeconds(hours * 3600);
+    s.lotsListed = lots;
+    s.priceIndex = index;
+    s.moneyHeld = 1000 + hours;
+    s.medianPrice[2] = milspec;
+    return s;
+  };
+  // An hour with nothing listed, and a clock set back half an hour before the last sample.
+  const std::vector<EconomySample> samples{at(0, 4, 110, 1.5), at(1, 0, 0, 0), at(2, 3, 95, 2.5), at(1.5, 2, 120, 0)};
+  using P = std::vector<platform::ChartPoint>;
+  const struct {
+    EconomyFigure figure;
+    P points;
+  } cases[] = {
+      {EconomyFigure::PriceIndex, P{{0, 110}, {2, 95}, {2, 120}}},
+      {EconomyFigure::MoneyHeld, P{{0, 1000}, {1, 1001}, {2, 1002}, {2, 1001.5f}}},
+      {EconomyFigure::LotsListed, P{{0, 4}, {1, 0}, {2, 3}, {2, 2}}},
+      {EconomyFigure::MedianMilspec, P{{0, 1.5f}, {2, 2.5f}}},
+      {EconomyFigure::MedianCovert, P{}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.figure));
+    const auto chart = ChartOf(samples, c.figure);
+    EXPECT_EQ(chart.Points(), c.points);
+    // Every chart of the samples spans the same hours, so they line up one above the other.
+    EXPECT_EQ(chart.fixedMinX, 0.0f);
+    EXPECT_EQ(chart.fixedMaxX, 2.0f);
   }
 }
 
