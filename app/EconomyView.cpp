@@ -107,7 +107,8 @@ void DrawEconomy(FrontEnd& front, ImVec2 min, ImVec2 max) {
 
   // The four figures in a grid on the left, the medians per rarity under them.
   const float gap = 10, top = min.y + 76;
-  const float left = min.x + 16, right = min.x + 16 + (max.x - min.x - 32) * 0.64f;
+  // Whole pixels: the list's scrolling area starts on one, and its rows must lie inside it.
+  const float left = std::round(min.x + 16), right = std::round(min.x + 16 + (max.x - min.x - 32) * 0.64f);
   const float cardW = (right - left - gap) / 2;
   const float medianTitle = top + (max.y - 16 - top) * 0.52f;
   const float cardH = (medianTitle - top - gap) / 2;
@@ -146,7 +147,7 @@ void DrawEconomy(FrontEnd& front, ImVec2 min, ImVec2 max) {
        front.window.small, kMuted);
   const auto& richest = series.Richest();
   front.painter.layout.BeginList("richest", richest.size());
-  ScrollGrid(front, "##richest", {rx, top + 52}, {rw, max.y - 16}, richest.size(), {300, 46}, 4,
+  ScrollGrid(front, "##richest", {rx, std::round(top + 52)}, {rw, max.y - 16}, richest.size(), {300, 46}, 4,
              [&](ImDrawList* gl, size_t k, ImVec2 a, ImVec2 b) {
                const auto& w = richest[k];
                Painter::Panel(gl, a, b, w.isPlayer ? platform::Color{0.22f, 0.2f, 0.12f, 1} : kCardLight, 6);
