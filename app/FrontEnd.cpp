@@ -10,6 +10,7 @@
 #include "app/DevViews.h"
 #include "app/LoopViews.h"
 #include "app/StatsView.h"
+#include "app/EconomyView.h"
 #include "app/MatchViews.h"
 #include "app/TradeView.h"
 #include "app/OperationViews.h"
@@ -33,7 +34,7 @@ std::string Title(const std::string& panel) {
       {"LotteryPanel", "Lottery"},     {"MatchBettingPanel", "Match Betting"},
       {"PlayersInspectorPanel", "Players"}, {"FloatDatabasePanel", "Float Database"},
       {"TradingPanel", "Trading"},     {"DailyRewardPanel", "Daily Reward"}, {"SettingsPanel", "Settings"},
-      {"UnboxingStatsPanel", "Unboxing Stats"},
+      {"UnboxingStatsPanel", "Unboxing Stats"}, {"EconomyPanel", "Economy"},
   };
   for (const auto& [k, v] : names)
     if (panel == k) return v;
@@ -300,6 +301,8 @@ void FrontEnd::DrawServices() {
   } else if (DrawOperationService(*this, current, pMin, max)) {
   } else if (current == "UnboxingStatsPanel") {
     views::DrawUnboxingStats(*this, pMin, max);
+  } else if (current == "EconomyPanel") {
+    views::DrawEconomy(*this, pMin, max);
   } else {
     DrawPlaceholder(pMin, max, current.empty() ? "Services" : Title(current),
                     "This service opens in a coming update.");

@@ -9,6 +9,7 @@
 #include "app/MatchMapView.h"
 #include "app/OperationViews.h"
 #include "app/StatsView.h"
+#include "app/EconomyView.h"
 #include "app/MatchViews.h"
 #include "app/RankViews.h"
 
@@ -44,6 +45,7 @@ static std::vector<ScreenShot> WithEveryScreenShot(std::vector<ScreenShot> shots
   shots = WithCasino2ScreenShots(std::move(shots));
   shots = WithDevScreenShots(std::move(shots));
   shots = WithRankScreenShots(std::move(shots));
+  shots = WithEconomyScreenShots(std::move(shots));
   return shots;
 }
 

@@ -80,6 +80,7 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                        if (!error) preferencesWritten_ = std::string(bytes);
                        return error;
                      });
+                     core::LoadSaveFile(ctx, market::kEconomySeriesFile, [this](std::string_view b) { return economy.Load(b); });
                      ApplyPreferences();
                      CheckAppServices();
                      return std::nullopt;
@@ -96,6 +97,7 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      StartOperationScreens();
                      lotteryGame->Start();
                      tournaments->Start();
+                     economy.Start();
                      return std::nullopt;
                    }});
   return steps;
@@ -455,6 +457,10 @@ void Game::SaveOwnFiles() {
   write(containers::kUnboxingStatsFile, unboxing.Encode(), unboxingWritten_, unboxingError_,
         "The unboxing statistics");
   write(kPreferencesFile, preferences.Encode(), preferencesWritten_, preferencesError_, "The settings");
+  if (auto why = economy.WriteIfChanged(core::SaveFilePath(ctx.dataDir, market::kEconomySeriesFile))) {
+    ctx.Log(*why);
+    Notify(ctx, "The game was not saved", *why);
+  }
 }
 
 void Game::Quit() {

@@ -37,6 +37,7 @@
 #include "inventory/LoadoutBehaviour.h"
 #include "items/ItemsManager.h"
 #include "market/BotActionsBehaviour.h"
+#include "market/EconomySeries.h"
 #include "market/Marketplace.h"
 #include "market/MarketplaceBehaviour.h"
 #include "market/MarketplaceSave.h"
@@ -121,6 +122,7 @@ class Game {
   // The bots' activity besides the market; the match queue, match betting and the lottery are
   // left unset until those games run.
   market::BotActions botActions{players};
+  market::EconomySeries economy{ctx, items, marketplace, players, playerData};  // sampled hourly, kept in its file
   market::MarketplaceSave marketplaceSave{ctx, marketplace};
   market::BotsSave botsSave{ctx};
   std::vector<operations::OperationData> operationsList;

@@ -58,25 +58,14 @@ std::map<core::ItemPtr, int> World(const Game& g) {
   return where;
 }
 
-SimulationReport::HourRow HourOf(const Game& g, double hour) {
-  SimulationReport::HourRow row;
-  row.hour = hour;
-  row.lotsListed = g.marketplace.MarketItems.Size();
-  row.moneyHeld = g.playerData.dollars;
-  for (const auto& bot : g.players.Bots()) row.moneyHeld += bot->botData.dollars;
-  std::array<std::vector<float>, 6> prices;
-  g.marketplace.MarketItems.ForEach([&](const core::ItemLot& lot) {
-    const auto r = static_cast<size_t>(g.items.GetItemRarity(*lot.sellingItem));
-    if (r < prices.size()) prices[r].push_back(lot.Price);
-  });
-  for (size_t r = 0; r < prices.size(); ++r) {
-    auto& p = prices[r];
-    if (p.empty()) continue;
-    std::sort(p.begin(), p.end());
-    const size_t m = p.size() / 2;
-    row.medianPrice[r] = p.size() % 2 ? p[m] : (static_cast<double>(p[m - 1]) + p[m]) / 2.0;
+// Adds the samples the game's economy took since the last row (or since `start`), so a run
+// longer than the samples the game keeps still reports every hour.
+void CollectHours(const Game& g, platform::DateTime start, std::vector<SimulationReport::HourRow>& rows) {
+  const double after = rows.empty() ? -1 : rows.back().hour;
+  for (const auto& s : g.economy.Samples()) {
+    const double hour = s.at.SecondsSince(start) / 3600.0;
+    if (s.at >= start && hour > after) rows.push_back({hour, s});
   }
-  return row;
 }
 
 }  // namespace
@@ -121,7 +110,10 @@ SimulationReport Measure(const Game& g) {
 SimulationReport Simulate(Game& g, double seconds) {
   const auto start = std::chrono::steady_clock::now();
   const auto before = World(g);
-  std::vector<SimulationReport::HourRow> hourly{HourOf(g, 0)};
+  const auto startedAt = g.ctx.Now();
+  g.economy.SampleNow();  // the start's sample, when the game took none at this moment
+  std::vector<SimulationReport::HourRow> hourly;
+  CollectHours(g, startedAt, hourly);
   g.Frame();  // the first frame's steps, as in the window
   if (g.simulateMatches) g.matchFlow.StartSimulatedPlayers(!g.playerData.nickname.empty());
   // Hour by hour, so a long run's memory and time stay visible under a profiler.
@@ -130,8 +122,10 @@ SimulationReport Simulate(Game& g, double seconds) {
     const double step = std::min(left, 3600.0);
     g.Advance(step);
     left -= step;
-    hourly.push_back(HourOf(g, (seconds - left) / 3600.0));
+    CollectHours(g, startedAt, hourly);
   }
+  g.economy.SampleNow();  // the end's, when it is not on the hour
+  CollectHours(g, startedAt, hourly);
   SimulationReport r = Measure(g);
   r.hourly = std::move(hourly);
   const auto after = World(g);
@@ -252,11 +246,12 @@ std::string SimulationReport::Json() const {
 std::string SimulationReport::HourlyCsv() const {
   std::ostringstream out;
   out << "hour,lotsListed,moneyHeld,medianConsumer,medianIndustrial,medianMilspec,medianRestricted,"
-         "medianClassified,medianCovert\n";
+         "medianClassified,medianCovert,priceIndex,inventoryValue\n";
   for (const auto& row : hourly) {
-    out << platform::FormatFixed(row.hour, 2) << ',' << row.lotsListed << ',' << platform::FormatFixed(row.moneyHeld, 2);
-    for (const double m : row.medianPrice) out << ',' << platform::FormatFixed(m, 2);
-    out << '\n';
+    const auto& f = row.figures;
+    out << platform::FormatFixed(row.hour, 2) << ',' << f.lotsListed << ',' << platform::FormatFixed(f.moneyHeld, 2);
+    for (const double m : f.medianPrice) out << ',' << platform::FormatFixed(m, 2);
+    out << ',' << platform::FormatFixed(f.priceIndex, 2) << ',' << platform::FormatFixed(f.inventoryValue, 2) << '\n';
   }
   return out.str();
 }

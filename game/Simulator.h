@@ -44,12 +44,11 @@ struct SimulationReport {
     bool Balanced() const { return heldTwice == 0; }
   };
   Census census;
-  // Every simulated hour: lots listed, money held and the market's median lot price by rarity.
+  // The economy's samples of the run (the game's own, every simulated hour, and one at the end),
+  // with the hours since the run's start.
   struct HourRow {
     double hour = 0;
-    size_t lotsListed = 0;
-    double moneyHeld = 0;
-    std::array<double, 6> medianPrice{};  // Consumer .. Covert; 0 when no lot of that rarity
+    market::EconomySample figures;
   };
   std::vector<HourRow> hourly;
   bool matches = false;  // the run played matches

@@ -74,7 +74,7 @@ void CasinoMenuBehaviour::EnterTheMenu(std::string_view menuName) {
 
 const std::vector<std::string>& ServicesMenuBehaviour::PanelNames() {
   static const std::vector<std::string> names{"PlayersInspectorPanel", "FloatDatabasePanel", "TradingPanel",
-                                              "DailyRewardPanel", "UnboxingStatsPanel",
+                                              "DailyRewardPanel", "UnboxingStatsPanel", "EconomyPanel",
                                               "SettingsPanel"};
   return names;
 }
