@@ -463,9 +463,11 @@ ImGuiID FocusRing::Next(int tab) const {
   std::vector<ImGuiID> ring;
   for (const auto& e : previous_)
     if (inRoot(e)) ring.push_back(e.id);
-  const auto at = std::find(ring.begin(), ring.end(), g.NavId);
+  // The focus counts from where it shows, or from the field being typed in; after the mouse (or
+  // ImGui's own silent choice) forward starts at the first, back at the last.
+  const bool shown = !g.NavDisableHighlight || (g.ActiveId != 0 && g.ActiveId == g.NavId);
+  const auto at = shown ? std::find(ring.begin(), ring.end(), g.NavId) : ring.end();
   const auto n = static_cast<std::ptrdiff_t>(ring.size());
-  // Nothing focused yet: forward starts at the first, back at the last.
   if (at == ring.end()) return tab > 0 ? ring.front() : ring.back();
   const auto i = ((at - ring.begin() + tab) % n + n) % n;
   return ring[static_cast<size_t>(i)];
@@ -488,11 +490,18 @@ void FocusRing::AddLastItem(bool textField) {
     ImGui::ScrollToBringRectIntoView(window, g.LastItemData.Rect);
     if (textField) ImGui::ActivateItem(id);
   }
+  // A single-line field has no use for Up and Down; without this they would take the focus out
+  // of it while the player types.
+  if (textField && g.ActiveId == id) g.ActiveIdUsingNavDirMask |= (1 << ImGuiDir_Up) | (1 << ImGuiDir_Down);
   if (LastItemFocused()) {
-    // ImGui marks its own buttons thinly and its invisible ones (tiles) not at all.
+    // ImGui marks its own buttons thinly and its invisible ones (tiles) not at all. Drawn over what
+    // the view paints on the item next, inside its edge so that a scrolling area keeps it.
     const ImRect r = g.LastItemData.Rect;
-    window->DrawList->AddRect({r.Min.x - 2, r.Min.y - 2}, {r.Max.x + 2, r.Max.y + 2},
-                              ImGui::GetColorU32(ImGuiCol_NavHighlight), ImGui::GetStyle().FrameRounding + 2, 0, 3);
+    ImDrawList* top = ImGui::GetForegroundDrawList();
+    top->PushClipRect(window->ClipRect.Min, window->ClipRect.Max, true);
+    top->AddRect({r.Min.x + 1.5f, r.Min.y + 1.5f}, {r.Max.x - 1.5f, r.Max.y - 1.5f},
+                 ImGui::GetColorU32(ImGuiCol_NavHighlight), ImGui::GetStyle().FrameRounding, 0, 3);
+    top->PopClipRect();
   }
 }
 
@@ -502,5 +511,12 @@ bool FocusRing::LastItemFocused() {
 }
 
 void FocusRing::EndFrame() { previous_.swap(drawn_); }
+
+void TakeKeyboard(const char* window) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  const ImGuiWindow* w = ImGui::FindWindowByName(window);
+  if (w && g.NavWindow && g.NavWindow->RootWindow == w) return;
+  ImGui::SetNextWindowFocus();
+}
 
 }  // namespace app

@@ -103,6 +103,10 @@ class FocusRing {
   ImGuiID target_ = 0;
 };
 
+// Before Begin of a dialog that must have the keyboard: it takes it unless it, or a window inside
+// it, has it already, so the focus moves freely within it.
+void TakeKeyboard(const char* window);
+
 // Drawing helpers shared by the views: pictures with tint, fill and turn; rich text; buttons.
 struct Painter {
   Window& window;

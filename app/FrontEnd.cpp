@@ -413,7 +413,7 @@ void FrontEnd::DrawAuthForm() {
   const ImVec2 formSize{640, auth.changingSettings ? 620.0f : 500.0f};
   ImGui::SetNextWindowPos({(size.x - formSize.x) / 2, (size.y - formSize.y) / 2});
   ImGui::SetNextWindowSize(formSize);
-  if (!game.shell->warning.panel.visible) ImGui::SetNextWindowFocus();
+  if (!game.shell->warning.panel.visible) TakeKeyboard("##auth");
   ImGui::Begin("##auth", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
   ImGui::PushFont(window.large);
   ImGui::TextUnformatted(auth.title.text.c_str());
@@ -514,7 +514,7 @@ void FrontEnd::DrawWarning() {
   const ImVec2 box{560, 330};
   ImGui::SetNextWindowPos({(size.x - box.x) / 2, (size.y - box.y) / 2});
   ImGui::SetNextWindowSize(box);
-  ImGui::SetNextWindowFocus();
+  TakeKeyboard("##warning");
   ImGui::Begin("##warning", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
   ImGui::PushFont(window.large);
   ImGui::TextColored({0.98f, 0.76f, 0.25f, 1}, "Before you start");

@@ -26,7 +26,7 @@ void DrawItemActions(FrontEnd& front) {
   const ImVec2 o{(size.x - box.x) / 2, (size.y - box.y) / 2};
   ImGui::SetNextWindowPos(o);
   ImGui::SetNextWindowSize(box);
-  ImGui::SetNextWindowFocus();
+  TakeKeyboard("##itemactions");
   ImGui::Begin("##itemactions", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
   ImDrawList* dl = ImGui::GetWindowDrawList();
