@@ -103,6 +103,11 @@ void UiScaleSetting::UseDisplayScale() {
   Refresh();
 }
 
+void UiScaleSetting::Restore() {
+  preferences_.uiScale = held_;
+  Refresh();
+}
+
 void UiScaleSetting::Refresh() {
   const float wanted = Wanted(), shown = Effective();
   std::string text = "UI scale: " + Percent(wanted);

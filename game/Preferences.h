@@ -56,10 +56,14 @@ class UiScaleSetting {
   float Effective() const;  // what the UI is drawn at
   void Step(int steps);
   void UseDisplayScale();
+  // Remembers the choice as the settings open; Restore brings it back when they are left unsaved.
+  void Hold() { held_ = preferences_.uiScale; }
+  void Restore();
 
  private:
   void Refresh();
   Preferences& preferences_;
+  std::optional<float> held_;
   float display_ = 1;
   float fits_ = kUiScaleMax;
 };
