@@ -94,6 +94,7 @@ void DrawItemActions(FrontEnd& front) {
                  front.painter.Image(gl, choice.image, Add(at, {6, 6}), {end.x - 6, end.y - 6});
                  ImGui::SetCursorScreenPos(at);
                  if (ImGui::InvisibleButton("##sticker", {end.x - at.x, end.y - at.y})) choice.OnClick();
+                 front.painter.focus.AddLastItem();
                  layout.AddLastItem(LayoutItem::Kind::Tile, "sticker " + std::to_string(k));
                  return false;
                });

@@ -243,6 +243,7 @@ void DrawTopBar(FrontEnd& front, ImDrawList* dl, match::MatchmakingBehaviour& m,
   ImGui::SetCursorPos({size.x - 110, 10});
   const std::string speed = std::to_string(m.speedMultiplier) + "x##speed";
   if (ImGui::Button(speed.c_str(), {90, 36})) m.ChangeSpeedMultiplier();
+  front.painter.focus.AddLastItem();
 }
 
 }  // namespace

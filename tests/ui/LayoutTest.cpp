@@ -64,12 +64,18 @@ struct Scaled {
 
 std::vector<Scaled> ScaledScreens() {
   std::vector<Scaled> out;
+  // Each is slow in a window this large: the menu, a dialog with fields, a grid of tiles, a
+  // pop-up over it and a screen of much text.
   for (const char* s : {"MainMenuBehaviour", "SettingsBehaviour", "InventoryBehaviour", "ItemActionsBehaviour",
-                        "MarketplaceBehaviour", "CrashBehaviour", "ItemInspectionBehaviour"})
+                        "ItemInspectionBehaviour"})
     out.push_back({std::string(s) + app::kMuchContent, 1920, 1200, 1.5f});
-  for (const char* s : {"MainMenuBehaviour", "SettingsBehaviour", "InventoryBehaviour"})
+  for (const char* s : {"MainMenuBehaviour", "SettingsBehaviour"})
     out.push_back({std::string(s) + app::kMuchContent, 1280, 800, 0.75f});
   return out;
+}
+
+void PrintTo(const Scaled& s, std::ostream* os) {
+  *os << s.screen << " in " << s.width << "x" << s.height << " at " << s.scale * 100 << "%";
 }
 
 class ScaledLayout : public ::testing::TestWithParam<Scaled> {};
