@@ -446,8 +446,16 @@ std::vector<std::string> LayoutRecorder::Faults(ImVec2 window) const {
   return faults;
 }
 
-void FocusRing::BeginFrame(int tab) {
+void FocusRing::Rollover() {
+  const int frame = ImGui::GetFrameCount();
+  if (frame == frame_) return;
+  frame_ = frame;
+  previous_.swap(drawn_);
   drawn_.clear();
+}
+
+void FocusRing::BeginFrame(int tab) {
+  Rollover();
   target_ = tab ? Next(tab) : 0;
 }
 
@@ -478,6 +486,7 @@ void FocusRing::AddLastItem(bool textField) {
   const ImGuiID id = g.LastItemData.ID;
   ImGuiWindow* window = g.CurrentWindow;
   if (id == 0 || !window) return;
+  Rollover();
   if (g.LastItemData.InFlags & ImGuiItemFlags_Disabled) return;  // nothing to press
   drawn_.push_back({id, window->RootWindow ? window->RootWindow->ID : window->ID});
   if (id == target_) {
@@ -509,8 +518,6 @@ bool FocusRing::LastItemFocused() {
   const ImGuiContext& g = *ImGui::GetCurrentContext();
   return g.LastItemData.ID != 0 && g.LastItemData.ID == g.NavId && !g.NavDisableHighlight;
 }
-
-void FocusRing::EndFrame() { previous_.swap(drawn_); }
 
 void TakeKeyboard(const char* window) {
   const ImGuiContext& g = *ImGui::GetCurrentContext();

@@ -87,7 +87,6 @@ class FocusRing {
   // After an ImGui item a player presses or types into. A text field takes the caret when the
   // focus comes to it.
   void AddLastItem(bool textField = false);
-  void EndFrame();
   // Whether the last ImGui item has the keyboard's focus and shows it.
   static bool LastItemFocused();
 
@@ -97,7 +96,10 @@ class FocusRing {
     ImGuiID root;  // its window's root: one dialog, or the menu under them
   };
   ImGuiID Next(int tab) const;
+  // A new ImGui frame: this frame's list becomes the last one.
+  void Rollover();
 
+  int frame_ = -1;
   std::vector<Entry> drawn_;     // this frame
   std::vector<Entry> previous_;  // the last frame: Tab moves through it
   ImGuiID target_ = 0;

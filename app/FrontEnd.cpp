@@ -136,7 +136,6 @@ void FrontEnd::DrawFrame() {
     DrawWarning();
     DrawNotifications();
   }
-  painter.focus.EndFrame();
   window.EndFrame();
 }
 
@@ -162,6 +161,11 @@ void FrontEnd::HandleEscape() {
   if (sh.inspection.screen.visible) {
     sh.inspection.CloseInspectMenu();
     return;
+  }
+  if (game.itemsInteraction) {
+    // The casino's pop-ups lie over the loop's: the trade-up letter, the stake panel.
+    if (game.tradeupContract->LetterPanel.visible) return game.tradeupContract->CloseContractButton.Click();
+    if (game.itemsInteraction->Shown()) return game.itemsInteraction->CloseButton.Click();
   }
   if (game.inventory) {
     if (game.itemActions->panel.visible) return game.itemActions->CloseMenu();

@@ -183,6 +183,36 @@ TEST(Keyboard, EscapeGoesBackOneLevel) {
   EXPECT_FALSE(g.shell->auth.form.visible) << "Escape opened something";
 }
 
+TEST(Keyboard, EscapeClosesTheDialogOnTopAndLeavesItsPanel) {
+  const struct {
+    const char* dialog;
+    const char* panel;
+    std::function<void(Keyboard&)> open;
+    std::function<bool(Keyboard&)> shown;
+  } rows[] = {
+      {"the stake panel", "CasinoPanel", [](Keyboard& k) { k.g().itemsInteraction->OpenInteraction("CrashBetting:3"); },
+       [](Keyboard& k) { return k.g().itemsInteraction->Shown(); }},
+      {"the item actions", "InventoryPanel",
+       [](Keyboard& k) { k.g().itemActions->OpenActionsMenu(k.Weapon(), inventory::ActionType::Selling); },
+       [](Keyboard& k) { return k.g().itemActions->panel.visible; }},
+      {"the item options", "InventoryPanel", [](Keyboard& k) { k.g().itemOptions->Open(k.Weapon(), {400, 300}); },
+       [](Keyboard& k) { return k.g().itemOptions->menu.visible; }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.dialog);
+    Keyboard k(std::string("dialog-") + row.panel);
+    ASSERT_TRUE(k.w.opened) << k.w.failure;
+    k.menu().EnterToMenu(row.panel);
+    k.w.Frames(2);
+    row.open(k);
+    k.w.Frames(2);
+    ASSERT_TRUE(row.shown(k));
+    k.Escape();
+    EXPECT_FALSE(row.shown(k));
+    EXPECT_EQ(k.menu().menus.Current(), row.panel) << "Escape went past the dialog";
+  }
+}
+
 TEST(Keyboard, TypingInAFieldNeitherMovesTheFocusNorPressesAButton) {
   Keyboard k("typing");
   ASSERT_TRUE(k.w.opened) << k.w.failure;
