@@ -64,10 +64,6 @@ void FitToDisplay(int& width, int& height) {
   height = std::min(static_cast<int>(static_cast<float>(height) * k), usable.h);
 }
 
-}  // namespace
-
-namespace {
-
 // Glyphs rasterised at `1/k` times their size are drawn at their size: every metric shrinks, the
 // atlas keeps its pixels, so a UI drawn k times larger shows them one to one.
 void ShrinkMetrics(ImFont& font, float k) {
