@@ -74,6 +74,7 @@ void DrawLottery(FrontEnd& f, ImVec2 min, ImVec2 max) {
     Painter::Panel(cl, Add(t, {w - 150, h - 18}), Add(t, {w - 150 + 140 * frac, h - 10}), kGold, 4);
     ImGui::SetCursorScreenPos(t);
     if (ImGui::InvisibleButton(("##lottery" + std::to_string(i)).c_str(), {w, h})) lottery.SelectLottery(tile.lottery);
+    f.painter.focus.AddLastItem();
     ImGui::SetCursorScreenPos(Add(t, {0, h + 8}));
   }
   ImGui::Dummy({1, 1});
@@ -95,6 +96,7 @@ void DrawLottery(FrontEnd& f, ImVec2 min, ImVec2 max) {
     int amount = static_cast<int>(lottery.buySlider.Value());
     if (ImGui::SliderInt("##buySlider", &amount, 0, static_cast<int>(lottery.buySlider.maxValue)))
       lottery.buySlider.SetValue(static_cast<float>(amount));
+    f.painter.focus.AddLastItem();
     ImGui::PopItemWidth();
     int typed = static_cast<int>(platform::ParseFloat(lottery.buyField.Value()).value_or(0));
     ImGui::SetCursorScreenPos(Add(dMin, {184, 126}));

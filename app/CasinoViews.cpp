@@ -213,6 +213,7 @@ void DrawUpgrader(FrontEnd& f, ImVec2 min, ImVec2 max) {
   ImGui::BeginDisabled(!u.multiplierSlider.interactable);
   if (ImGui::SliderFloat("##mult", &m, u.multiplierSlider.minValue, u.multiplierSlider.maxValue, "%.2fx"))
     u.multiplierSlider.SetValue(m);
+  f.painter.focus.AddLastItem();
   ImGui::EndDisabled();
   std::string buffer;  // scratch: InputAt fills it from the widget each frame
   ImGui::BeginDisabled(!u.multiplierField.interactable);

@@ -273,6 +273,7 @@ bool Painter::Button(const platform::ui::Button& b, ImVec2 size, const char* id,
   PushSelected(selected);
   const bool clicked = ImGui::Button(label.c_str(), size);
   PopSelected(selected);
+  focus.AddLastItem();
   layout.AddLastItem(LayoutItem::Kind::Button, b.label);
   if (selected) layout.MarkSelected();
   ImGui::EndDisabled();
@@ -284,6 +285,7 @@ bool Painter::Button(const std::string& label, ImVec2 size, const char* id, bool
   PushSelected(selected);
   const bool clicked = ImGui::Button((label + "##" + id).c_str(), size);
   PopSelected(selected);
+  focus.AddLastItem();
   layout.AddLastItem(LayoutItem::Kind::Button, label);
   if (selected) layout.MarkSelected();
   return clicked;
@@ -364,7 +366,9 @@ void LayoutRecorder::Add(LayoutItem::Kind kind, std::string label, ImVec2 min, I
 }
 
 void LayoutRecorder::AddLastItem(LayoutItem::Kind kind, std::string label) {
-  if (enabled) Add(kind, std::move(label), ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+  if (!enabled) return;
+  Add(kind, std::move(label), ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+  items_.back().focused = FocusRing::LastItemFocused();
 }
 
 void LayoutRecorder::AddText(std::string label, ImVec2 boxMin, ImVec2 boxMax, ImVec2 inkMin, ImVec2 inkMax) {
@@ -440,6 +444,86 @@ std::vector<std::string> LayoutRecorder::Faults(ImVec2 window) const {
                                         static_cast<int64_t>(drawn), static_cast<int64_t>(count)));
   }
   return faults;
+}
+
+void FocusRing::Rollover() {
+  const int frame = ImGui::GetFrameCount();
+  if (frame == frame_) return;
+  frame_ = frame;
+  previous_.swap(drawn_);
+  drawn_.clear();
+}
+
+void FocusRing::BeginFrame(int tab) {
+  Rollover();
+  target_ = tab ? Next(tab) : 0;
+}
+
+ImGuiID FocusRing::Next(int tab) const {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  // The window with the keyboard, or else the one drawn last (on top).
+  ImGuiID root = g.NavWindow && g.NavWindow->RootWindow ? g.NavWindow->RootWindow->ID : 0;
+  auto inRoot = [&](const Entry& e) { return e.root == root; };
+  if (std::none_of(previous_.begin(), previous_.end(), inRoot)) {
+    if (previous_.empty()) return 0;
+    root = previous_.back().root;
+  }
+  std::vector<ImGuiID> ring;
+  for (const auto& e : previous_)
+    if (inRoot(e)) ring.push_back(e.id);
+  // The focus counts from where it shows, or from the field being typed in; after the mouse (or
+  // ImGui's own silent choice) forward starts at the first, back at the last.
+  const bool shown = !g.NavDisableHighlight || (g.ActiveId != 0 && g.ActiveId == g.NavId);
+  const auto at = shown ? std::find(ring.begin(), ring.end(), g.NavId) : ring.end();
+  const auto n = static_cast<std::ptrdiff_t>(ring.size());
+  if (at == ring.end()) return tab > 0 ? ring.front() : ring.back();
+  const auto i = ((at - ring.begin() + tab) % n + n) % n;
+  return ring[static_cast<size_t>(i)];
+}
+
+void FocusRing::AddLastItem(bool textField) {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  const ImGuiID id = g.LastItemData.ID;
+  ImGuiWindow* window = g.CurrentWindow;
+  if (id == 0 || !window) return;
+  Rollover();
+  if (g.LastItemData.InFlags & ImGuiItemFlags_Disabled) return;  // nothing to press
+  drawn_.push_back({id, window->RootWindow ? window->RootWindow->ID : window->ID});
+  if (id == target_) {
+    target_ = 0;
+    if (g.ActiveId != 0 && g.ActiveId != id) ImGui::ClearActiveID();  // a field being typed in lets go
+    if (g.NavWindow != window) ImGui::FocusWindow(window);
+    ImGui::SetFocusID(id, window);
+    g.NavDisableHighlight = false;
+    g.NavDisableMouseHover = true;
+    ImGui::ScrollToBringRectIntoView(window, g.LastItemData.Rect);
+    if (textField) ImGui::ActivateItem(id);
+  }
+  // A single-line field has no use for Up and Down; without this they would take the focus out
+  // of it while the player types.
+  if (textField && g.ActiveId == id) g.ActiveIdUsingNavDirMask |= (1 << ImGuiDir_Up) | (1 << ImGuiDir_Down);
+  if (LastItemFocused()) {
+    // ImGui marks its own buttons thinly and its invisible ones (tiles) not at all. Drawn over what
+    // the view paints on the item next, inside its edge so that a scrolling area keeps it.
+    const ImRect r = g.LastItemData.Rect;
+    ImDrawList* top = ImGui::GetForegroundDrawList();
+    top->PushClipRect(window->ClipRect.Min, window->ClipRect.Max, true);
+    top->AddRect({r.Min.x + 1.5f, r.Min.y + 1.5f}, {r.Max.x - 1.5f, r.Max.y - 1.5f},
+                 ImGui::GetColorU32(ImGuiCol_NavHighlight), ImGui::GetStyle().FrameRounding, 0, 3);
+    top->PopClipRect();
+  }
+}
+
+bool FocusRing::LastItemFocused() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  return g.LastItemData.ID != 0 && g.LastItemData.ID == g.NavId && !g.NavDisableHighlight;
+}
+
+void TakeKeyboard(const char* window) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  const ImGuiWindow* w = ImGui::FindWindowByName(window);
+  if (w && g.NavWindow && g.NavWindow->RootWindow == w) return;
+  ImGui::SetNextWindowFocus();
 }
 
 }  // namespace app

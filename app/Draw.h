@@ -32,6 +32,7 @@ struct LayoutItem {
   std::string list;           // a tile's list
   bool wear = false;          // a tile: drawn with its wear overlay
   bool selected = false;      // a button: drawn as the chosen tab of its switcher
+  bool focused = false;       // has the keyboard's focus, and shows it
 };
 
 // Collects the frame's LayoutItems when enabled. Views say which panel their widgets belong to
@@ -76,6 +77,38 @@ class LayoutRecorder {
   std::string list_;
 };
 
+// Tab and Shift+Tab step through what a player can press or type into, in the order it was drawn,
+// within the window that has the keyboard (a dialog keeps it to itself). The arrows move the
+// same focus by place, as ImGui's navigation does; the focused item gets a mark it cannot miss.
+class FocusRing {
+ public:
+  // Before the frame's drawing: the Tab presses to follow (+1 forward, -1 back, 0 none).
+  void BeginFrame(int tab);
+  // After an ImGui item a player presses or types into. A text field takes the caret when the
+  // focus comes to it.
+  void AddLastItem(bool textField = false);
+  // Whether the last ImGui item has the keyboard's focus and shows it.
+  static bool LastItemFocused();
+
+ private:
+  struct Entry {
+    ImGuiID id;
+    ImGuiID root;  // its window's root: one dialog, or the menu under them
+  };
+  ImGuiID Next(int tab) const;
+  // A new ImGui frame: this frame's list becomes the last one.
+  void Rollover();
+
+  int frame_ = -1;
+  std::vector<Entry> drawn_;     // this frame
+  std::vector<Entry> previous_;  // the last frame: Tab moves through it
+  ImGuiID target_ = 0;
+};
+
+// Before Begin of a dialog that must have the keyboard: it takes it unless it, or a window inside
+// it, has it already, so the focus moves freely within it.
+void TakeKeyboard(const char* window);
+
 // Drawing helpers shared by the views: pictures with tint, fill and turn; rich text; buttons.
 struct Painter {
   Window& window;
@@ -107,6 +140,7 @@ struct Painter {
   ImFont* Bold(ImFont* font) const;
 
   mutable LayoutRecorder layout;
+  mutable FocusRing focus;
 };
 
 }  // namespace app

@@ -56,6 +56,7 @@ void DrawFloatDatabase(FrontEnd& front, ImVec2 min, ImVec2 max) {
     // A listed item opens its lot on the market.
     if (ImGui::InvisibleButton(("##floatrow" + std::to_string(i)).c_str(), {w, rowH - 4}) && row.inMarket)
       table.OpenRow(i);
+    front.painter.focus.AddLastItem();
   }
   ImGui::EndChild();
 

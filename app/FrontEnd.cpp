@@ -43,6 +43,8 @@ std::string Title(const std::string& panel) {
 
 ImVec2 Add(ImVec2 a, ImVec2 b) { return {a.x + b.x, a.y + b.y}; }
 
+constexpr float kScaleRowH = 36;  // the settings form's UI scale row
+
 }  // namespace
 
 FrontEnd::FrontEnd(game::Game& g, Window& w)
@@ -57,6 +59,7 @@ FrontEnd::Startup FrontEnd::RunStartup(std::string& error, int framesPerStep, co
     loadingProgress = sequence.Progress();
     for (int f = 0; f < frames && !quit; ++f) {
       quit = !window.PollEvents() || (quitAsked && quitAsked());
+      ApplyUiScale();
       window.BeginFrame();
       DrawLoading();
       window.EndFrame();
@@ -107,12 +110,24 @@ void FrontEnd::DrawLoading() {
   painter.Text(dl, line, {bar.x - 100, bar.y + 28}, {bar.x + barW + 100, bar.y + 78}, window.regular);
 }
 
+void FrontEnd::ApplyUiScale() {
+  auto& setting = game.uiScaleSetting;
+  setting.SetDisplay(window.DisplayScale(), window.FittingScale());
+  std::string error;
+  if (window.SetUiScale(setting.Effective(), error)) return;
+  if (error != uiScaleError_) game.ctx.Log("The UI keeps its scale: " + error);
+  uiScaleError_ = error;
+}
+
 void FrontEnd::DrawFrame() {
+  ApplyUiScale();
   window.BeginFrame();
   painter.layout.BeginFrame();
+  painter.focus.BeginFrame(window.TakeTab());
   if (loading) {
     DrawLoading();
   } else {
+    TrackPanels();
     if (!DeveloperToolsKeys(*this)) HandleEscape();
     DrawMainMenu();
     DrawLoopOverlays(*this);
@@ -128,8 +143,19 @@ void FrontEnd::DrawFrame() {
   window.EndFrame();
 }
 
+void FrontEnd::TrackPanels() {
+  const std::string now = game.shell->mainMenu.menus.Current();
+  if (now == panelShown_) return;
+  // A long walk keeps only its latest steps.
+  constexpr size_t kRemembered = 32;
+  if (!panelShown_.empty()) panelsBefore_.push_back(panelShown_);
+  if (panelsBefore_.size() > kRemembered) panelsBefore_.erase(panelsBefore_.begin());
+  panelShown_ = now;
+}
+
 void FrontEnd::HandleEscape() {
   if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return;
+  if (ImGui::GetIO().WantTextInput) return;  // the field lets go of the keyboard, nothing more
   auto& sh = *game.shell;
   if (sh.warning.panel.visible) return;  // read once, closed by its button
   if (sh.auth.form.visible) {
@@ -139,6 +165,11 @@ void FrontEnd::HandleEscape() {
   if (sh.inspection.screen.visible) {
     sh.inspection.CloseInspectMenu();
     return;
+  }
+  if (game.itemsInteraction) {
+    // The casino's pop-ups lie over the loop's: the trade-up letter, the stake panel.
+    if (game.tradeupContract->LetterPanel.visible) return game.tradeupContract->CloseContractButton.Click();
+    if (game.itemsInteraction->Shown()) return game.itemsInteraction->CloseButton.Click();
   }
   if (game.inventory) {
     if (game.itemActions->panel.visible) return game.itemActions->CloseMenu();
@@ -155,7 +186,21 @@ void FrontEnd::HandleEscape() {
     if (game.marketplaceScreen->PlayerListingsPanel.visible) return game.marketplaceScreen->ShowPlayerListingsPanel();
     if (game.marketplaceScreen->ListingInspectionPanel.visible) return game.marketplaceScreen->CloseListing();
   }
-  if (sh.mainMenu.servicesMenu.visible) sh.services.CloseServices();
+  if (sh.mainMenu.servicesMenu.visible) return sh.services.CloseServices();
+  // Back along the panels shown before; from the first one, home.
+  auto& menu = sh.mainMenu;
+  std::string back = "HomePanel";
+  while (!panelsBefore_.empty()) {
+    std::string before = std::move(panelsBefore_.back());
+    panelsBefore_.pop_back();
+    if (before != panelShown_) {
+      back = std::move(before);
+      break;
+    }
+  }
+  if (back == panelShown_) return;
+  menu.EnterToMenu(back);
+  panelShown_ = menu.menus.Current();  // going back is no step forward
 }
 
 void FrontEnd::Backdrop(float alpha) {
@@ -375,22 +420,23 @@ void FrontEnd::DrawAuthForm() {
   ImGui::End();
   ImGui::PopStyleColor();
 
-  const ImVec2 formSize{640, auth.changingSettings ? 560.0f : 500.0f};
+  const ImVec2 formSize{640, auth.changingSettings ? 620.0f : 500.0f};
   ImGui::SetNextWindowPos({(size.x - formSize.x) / 2, (size.y - formSize.y) / 2});
   ImGui::SetNextWindowSize(formSize);
-  if (!game.shell->warning.panel.visible) ImGui::SetNextWindowFocus();
+  if (!game.shell->warning.panel.visible) TakeKeyboard("##auth");
   ImGui::Begin("##auth", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
   ImGui::PushFont(window.large);
   ImGui::TextUnformatted(auth.title.text.c_str());
   ImGui::PopFont();
   ImGui::TextColored({0.62f, 0.66f, 0.74f, 1}, "%s",
-                     auth.changingSettings ? "Change your nickname, avatar and sound volume."
+                     auth.changingSettings ? "Change your nickname, avatar, sound volume and UI scale."
                                            : "Pick a nickname and an avatar. Other players will see both.");
   ImGui::Spacing();
   nicknameBuffer_ = auth.nicknameField.Value();
   ImGui::SetNextItemWidth(-1);
   if (ImGui::InputTextWithHint("##nick", auth.nicknameField.placeholder.c_str(), &nicknameBuffer_))
     auth.nicknameField.SetText(nicknameBuffer_);
+  painter.focus.AddLastItem(true);
   painter.layout.AddLastItem(LayoutItem::Kind::Field, "nickname");
   if (auth.nicknameHint.visible) ImGui::TextColored({1, 0.45f, 0.4f, 1}, "%s", auth.nicknameHint.text.c_str());
   ImGui::Spacing();
@@ -399,7 +445,8 @@ void FrontEnd::DrawAuthForm() {
   const ImGuiStyle& style = ImGui::GetStyle();
   const float buttonH = 44, buttonsY = formSize.y - style.WindowPadding.y - buttonH;
   float below = style.ItemSpacing.y * 2;
-  if (auth.changingSettings) below += ImGui::GetTextLineHeight() + ImGui::GetFrameHeight() + style.ItemSpacing.y * 2;
+  if (auth.changingSettings)
+    below += ImGui::GetTextLineHeight() + ImGui::GetFrameHeight() + kScaleRowH + style.ItemSpacing.y * 3;
   const float avatarsH = std::max(80.0f, buttonsY - below - ImGui::GetCursorPosY());
   ImGui::BeginChild("##avatars", {0, avatarsH}, false);
   const float tile = 76;
@@ -411,6 +458,7 @@ void FrontEnd::DrawAuthForm() {
     ImGui::PushID(i++);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     if (ImGui::InvisibleButton("##a", {tile, tile})) a->tile.Click();
+    painter.focus.AddLastItem();
     painter.layout.AddLastItem(LayoutItem::Kind::Tile, "avatar " + a->tile.name);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const bool chosen = a->tile.image.color == shell::AuthBehaviour::kSelected;
@@ -427,7 +475,9 @@ void FrontEnd::DrawAuthForm() {
     ImGui::TextUnformatted(auth.volumeText.text.c_str());
     ImGui::SetNextItemWidth(-1);
     if (ImGui::SliderFloat("##volume", &v, 0, 1, "")) auth.volumeSlider.SetValue(v);
+    painter.focus.AddLastItem();
     painter.layout.AddLastItem(LayoutItem::Kind::Field, "volume");
+    DrawUiScaleRow();
   }
   ImGui::SetCursorPosY(buttonsY);
   if (auth.cancelButton.visible && auth.changingSettings) {
@@ -439,6 +489,26 @@ void FrontEnd::DrawAuthForm() {
     painter.Button(auth.submitButton, {-1, buttonH}, "submit");
   }
   ImGui::End();
+}
+
+void FrontEnd::DrawUiScaleRow() {
+  auto& setting = game.uiScaleSetting;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float buttonW = 44, displayW = 120;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float width = ImGui::GetContentRegionAvail().x;
+  const float captionW = width - 2 * buttonW - displayW - 3 * style.ItemSpacing.x;
+  platform::ui::Text caption = setting.caption;
+  caption.color = kWhite;
+  caption.align = platform::ui::Align::MiddleLeft;
+  painter.Text(ImGui::GetWindowDrawList(), caption, at, {at.x + captionW, at.y + kScaleRowH}, window.regular);
+  float x = at.x + captionW + style.ItemSpacing.x;
+  for (const auto* b : {&setting.smaller, &setting.larger, &setting.fromDisplay}) {
+    const float w = b == &setting.fromDisplay ? displayW : buttonW;
+    ImGui::SetCursorScreenPos({x, at.y});
+    painter.Button(*b, {w, kScaleRowH}, b->name.c_str());
+    x += w + style.ItemSpacing.x;
+  }
 }
 
 void FrontEnd::DrawWarning() {
@@ -454,7 +524,7 @@ void FrontEnd::DrawWarning() {
   const ImVec2 box{560, 330};
   ImGui::SetNextWindowPos({(size.x - box.x) / 2, (size.y - box.y) / 2});
   ImGui::SetNextWindowSize(box);
-  ImGui::SetNextWindowFocus();
+  TakeKeyboard("##warning");
   ImGui::Begin("##warning", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
   ImGui::PushFont(window.large);
   ImGui::TextColored({0.98f, 0.76f, 0.25f, 1}, "Before you start");
@@ -540,6 +610,7 @@ void FrontEnd::DrawPlayersInspector(ImVec2 min, ImVec2 max) {
     }
     ImGui::EndCombo();
   }
+  painter.focus.AddLastItem();
   painter.layout.AddLastItem(LayoutItem::Kind::Field, "players");
   painter.Image(dl, insp.PlayerAvatar, Add(min, {370, 12}), Add(min, {426, 68}));
   dl->AddText(window.bold, window.bold->FontSize, Add(min, {440, 18}), Painter::Color(kWhite), insp.PlayerName.text.c_str());

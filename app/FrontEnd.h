@@ -64,9 +64,19 @@ class FrontEnd {
   void DrawServices();
   void DrawPlaceholder(ImVec2 min, ImVec2 max, const std::string& title, const std::string& line);
   void Backdrop(float alpha);
-  // Escape closes what is on top: the settings (unsaved), the inspection, a dialog, a menu.
+  // Escape goes back one level: it closes what is on top (the settings unsaved, the inspection, a
+  // dialog, the services), or else returns to the menu panel shown before. While a text field
+  // has the keyboard, Escape only leaves the field.
   void HandleEscape();
+  // Remembers the menu panels the player went through, for Escape to go back along.
+  void TrackPanels();
+  // The scale the settings and the display ask for, fitted to the window.
+  void ApplyUiScale();
+  void DrawUiScaleRow();
   std::string nicknameBuffer_;
+  std::vector<std::string> panelsBefore_;
+  std::string panelShown_;
+  std::string uiScaleError_;
 };
 
 }  // namespace app

@@ -115,6 +115,7 @@ void DrawInventory(FrontEnd& front, ImVec2 min, ImVec2 max) {
     ImGui::SetCursorScreenPos(a);
     ImGui::PushID(static_cast<int>(k));
     if (ImGui::InvisibleButton("##tile", {tileW, tileH})) tile.OnTap({TapPoint()});
+    front.painter.focus.AddLastItem();
     tileHovered = tileHovered || ImGui::IsItemHovered();
     ImGui::PopID();
   }

@@ -26,7 +26,7 @@ void DrawItemActions(FrontEnd& front) {
   const ImVec2 o{(size.x - box.x) / 2, (size.y - box.y) / 2};
   ImGui::SetNextWindowPos(o);
   ImGui::SetNextWindowSize(box);
-  ImGui::SetNextWindowFocus();
+  TakeKeyboard("##itemactions");
   ImGui::Begin("##itemactions", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -94,6 +94,7 @@ void DrawItemActions(FrontEnd& front) {
                  front.painter.Image(gl, choice.image, Add(at, {6, 6}), {end.x - 6, end.y - 6});
                  ImGui::SetCursorScreenPos(at);
                  if (ImGui::InvisibleButton("##sticker", {end.x - at.x, end.y - at.y})) choice.OnClick();
+                 front.painter.focus.AddLastItem();
                  layout.AddLastItem(LayoutItem::Kind::Tile, "sticker " + std::to_string(k));
                  return false;
                });

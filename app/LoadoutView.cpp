@@ -15,8 +15,10 @@ void DrawLoadout(FrontEnd& front, ImVec2 min, ImVec2 max) {
   front.painter.Text(dl, side, Add(min, {76, 14}), Add(min, {400, 58}), front.window.large);
   ImGui::SetCursorScreenPos(Add(min, {410, 18}));
   if (ImGui::Button("Switch side##loadout", {130, 36})) loadout.SwitchSide();
+  front.painter.focus.AddLastItem();
   ImGui::SetCursorScreenPos({max.x - 120, min.y + 18});
   if (ImGui::Button("Close##loadout", {100, 36})) loadout.CloseLoadout();
+  front.painter.focus.AddLastItem();
   platform::ui::Text total = loadout.totalCostText;
   total.color = kGold;
   total.align = platform::ui::Align::MiddleLeft;
@@ -29,6 +31,7 @@ void DrawLoadout(FrontEnd& front, ImVec2 min, ImVec2 max) {
     if (panel.visible) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.85f, 0.6f, 0.15f, 1));
     ImGui::SetCursorScreenPos({x, min.y + 70});
     const bool clicked = ImGui::Button((panel.name + "##loadouttab").c_str(), {110, 32});
+    front.painter.focus.AddLastItem();
     if (panel.visible) ImGui::PopStyleColor();
     if (clicked) loadout.EnterToMenu(panel.name);
     x += 118;
@@ -59,6 +62,7 @@ void DrawLoadout(FrontEnd& front, ImVec2 min, ImVec2 max) {
     front.painter.Text(cdl, name, {a.x + 6, b.y - 46}, {b.x - 6, b.y - 4}, front.window.small);
     ImGui::SetCursorScreenPos(a);
     if (ImGui::InvisibleButton(("##slot" + std::to_string(i)).c_str(), {tileW, tileH})) loadout.PickSlot(i);
+    front.painter.focus.AddLastItem();
     ++shown;
   }
   const int rows = (shown + perRow - 1) / perRow;
@@ -79,6 +83,7 @@ void DrawLoadout(FrontEnd& front, ImVec2 min, ImVec2 max) {
     std::string label = front.game.items.GetItemName(*item, false, true, true);
     if (item->HasStat(core::StatOptions::Equipped)) label += "  [" + item->StatText(core::StatOptions::Equipped) + "]";
     if (ImGui::Button((label + "##cand" + std::to_string(k)).c_str(), {listW - 32, 32})) loadout.Equip(item);
+    front.painter.focus.AddLastItem();
   }
   ImGui::EndChild();
 }

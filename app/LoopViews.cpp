@@ -117,6 +117,7 @@ void ToggleAt(FrontEnd& front, platform::ui::Toggle& t, ImVec2 at, const char* i
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {pad, pad});
   if (ImGui::Checkbox((t.label + "##" + id).c_str(), &on)) t.SetIsOn(on);
   ImGui::PopStyleVar();
+  front.painter.focus.AddLastItem();
   front.painter.layout.AddLastItem(LayoutItem::Kind::Field, t.label);
   ImGui::EndDisabled();
 }
@@ -135,6 +136,7 @@ void InputAt(FrontEnd& front, platform::ui::TextInput& input, std::string& buffe
   if (ImGui::InputTextWithHint((std::string("##") + id).c_str(), input.placeholder.c_str(), &buffer, flags,
                                input.numeric ? +digits : nullptr))
     input.SetText(buffer);
+  front.painter.focus.AddLastItem(true);
   front.painter.layout.AddLastItem(LayoutItem::Kind::Field, id);
 }
 

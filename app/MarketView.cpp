@@ -195,6 +195,7 @@ void DrawMarketplace(FrontEnd& front, ImVec2 min, ImVec2 max) {
       ImGui::SetCursorScreenPos(a);
       ImGui::PushID(static_cast<int>(k));
       const bool tapped = ImGui::InvisibleButton("##group", {w, h});
+      front.painter.focus.AddLastItem();
       ImGui::PopID();
       if (tapped) {
         tile.Tap();

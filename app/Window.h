@@ -4,8 +4,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace app {
+
+// The size the screens are laid out for, in the UI's own units (the layout check's window): the
+// UI scale never grows so far that the window holds less.
+inline const ImVec2 kLayoutSize{1280, 800};
 
 // The game's window: SDL2 with its 2D renderer (software when asked, or when nothing else works)
 // and Dear ImGui drawing into it.
@@ -26,6 +31,9 @@ class Window {
   // Handles the events of this frame; false once the player closes the window or presses Ctrl+Q,
   // and from then on.
   bool PollEvents();
+  // Tab (+1) or Shift+Tab (-1) pressed since the last call, else 0. The front end moves the focus
+  // itself: ImGui's own Tab only visits text fields.
+  int TakeTab();
   // The window's close button, the system's quit and Ctrl+Q.
   static bool IsQuitRequest(const SDL_Event& e, Uint32 windowId);
   void BeginFrame();
@@ -36,6 +44,21 @@ class Window {
   const std::string& ScreenshotError() const { return screenshotError_; }
   bool ScreenshotTaken() const { return screenshotTaken_; }
 
+  // The UI scale: layout units are drawn `scale` pixels wide, fonts rasterised to match. Set
+  // between frames; the fonts are rebuilt when it changes.
+  bool SetUiScale(float scale, std::string& error);
+  float UiScale() const { return uiScale_; }
+  // The scale the display asks for (a high-density screen's pixels per window unit, or its DPI).
+  float DisplayScale() const;
+  // The largest scale at which the window still holds kLayoutSize.
+  float FittingScale() const;
+  // A point of the UI in the window's coordinates, as SDL's mouse events give them.
+  ImVec2 ToWindowPoint(ImVec2 uiPoint) const;
+  // Keeps the pixels of the next frame drawn (RGBA, row by row) for CapturedPixel.
+  void CaptureNextFrame() { capture_ = true; }
+  // A pixel of the captured frame at a point of the UI, as 0xAABBGGRR; 0 outside it.
+  uint32_t CapturedPixel(ImVec2 uiPoint) const;
+
   SDL_Renderer* Renderer() const { return renderer_; }
   SDL_Window* Handle() const { return window_; }
   ImFont* regular = nullptr;
@@ -45,7 +68,9 @@ class Window {
   ImFont* smallBold = nullptr;
 
  private:
-  bool LoadFonts(std::string& error);
+  bool LoadFonts(float scale, std::string& error);
+  bool ReadPixels(std::vector<unsigned char>& pixels, int& w, int& h, std::string& error);
+  ImVec2 PixelRatio() const;  // output pixels per window unit
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -55,6 +80,12 @@ class Window {
   std::filesystem::path screenshotFile_;
   std::string screenshotError_;
   bool screenshotTaken_ = false;
+  ImVector<ImWchar> glyphRanges_;  // ImGui keeps a pointer to it while the atlas lives
+  float uiScale_ = 1;
+  int tab_ = 0;
+  bool capture_ = false;
+  std::vector<unsigned char> captured_;
+  int capturedW_ = 0, capturedH_ = 0;
 };
 
 }  // namespace app

@@ -13,10 +13,12 @@
 
 namespace {
 
-void BM_MainMenuWithBots(benchmark::State& state) {
+// In a window of this size with the UI at this scale (the layout's units stay 1280 by 800 when
+// both grow together).
+void MainMenuWithBots(benchmark::State& state, int width, int height, float scale) {
   app::Window window;
   std::string error;
-  if (!window.Open({1280, 800, true}, error)) {
+  if (!window.Open({width, height, true}, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -34,7 +36,8 @@ void BM_MainMenuWithBots(benchmark::State& state) {
     return;
   }
   app::MakeDemoProfile(g);
-  for (int i = 0; i < 30; ++i) front.DrawFrame();  // textures loaded, layout settled
+  g.preferences.uiScale = scale;
+  for (int i = 0; i < 30; ++i) front.DrawFrame();  // textures loaded, layout settled, scale applied
   for (auto _ : state) {
     window.PollEvents();
     g.Advance(1.0 / 300);  // the target frame rate
@@ -45,7 +48,33 @@ void BM_MainMenuWithBots(benchmark::State& state) {
     benchmark::DoNotOptimize(ImGui::GetDrawData());
   }
   state.counters["bots"] = static_cast<double>(g.players.Bots().size());
+  state.counters["scale"] = window.UiScale();
 }
+
+void BM_MainMenuWithBots(benchmark::State& state) { MainMenuWithBots(state, 1280, 800, 1); }
 BENCHMARK(BM_MainMenuWithBots)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_MainMenuWithBotsAt150(benchmark::State& state) { MainMenuWithBots(state, 1920, 1200, 1.5f); }
+BENCHMARK(BM_MainMenuWithBotsAt150)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The fonts rasterised again at another scale, as when the window is resized past a twentieth of
+// the layout's size or the setting changes: the atlas built and its texture made anew.
+void BM_FontsAtAnotherScale(benchmark::State& state) {
+  app::Window window;
+  std::string error;
+  if (!window.Open({1280, 800, true}, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const float scales[] = {static_cast<float>(state.range(0)) / 100, static_cast<float>(state.range(0) + 5) / 100};
+  size_t i = 0;
+  for (auto _ : state) {
+    if (!window.SetUiScale(scales[i ^= 1], error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+}
+BENCHMARK(BM_FontsAtAnotherScale)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

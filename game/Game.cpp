@@ -224,6 +224,8 @@ void Game::MakeLoopScreens() {
     preferences.quickRolls = on;
     ApplyPreferences();
   });
+  shell->auth.onSettingsOpened = [this] { uiScaleSetting.Hold(); };
+  shell->auth.onSettingsCancelled = [this] { uiScaleSetting.Restore(); };
   openingMenu->onOpened = [this](int32_t containerId, int32_t keyId, const core::ItemPtr& won) {
     unboxing.Record(items, containerId, keyId, *won);
   };

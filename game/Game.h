@@ -164,6 +164,7 @@ class Game {
   // The settings of our own file, and the one the player switches in the statistics screen.
   Preferences preferences;
   platform::ui::Toggle quickRollsToggle;
+  UiScaleSetting uiScaleSetting{preferences};  // in the settings form
   // Shows and hides those screens as the menus do: the inventory and the market follow their
   // panels, the inventory steps aside while a container opens, and leaving the inventory closes
   // the opening screen. Run at the start of every frame.

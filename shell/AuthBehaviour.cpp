@@ -67,6 +67,7 @@ void AuthBehaviour::ChangeSettings() {
   form.background = {0, 0, 0, kSettingsBackdropAlpha};
   cancelButton.visible = true;
   OnShow();
+  if (onSettingsOpened) onSettingsOpened();
 }
 
 void AuthBehaviour::Submit() {
@@ -123,6 +124,7 @@ void AuthBehaviour::ChangeVolume() {
 void AuthBehaviour::Cancel() {
   if (!changingSettings || !form.visible) return;
   audio_.ChangeVolume(shownVolume_);
+  if (onSettingsCancelled) onSettingsCancelled();
   Hide();
 }
 

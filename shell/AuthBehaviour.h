@@ -67,6 +67,10 @@ class AuthBehaviour {
 
   // PlayerPanelBehaviour.UpdateInfo, registered by the player panel.
   std::function<void()> refreshPlayerPanel;
+  // The settings opened, and left unsaved: what the game keeps outside the form (the UI scale)
+  // goes back with the volume.
+  std::function<void()> onSettingsOpened;
+  std::function<void()> onSettingsCancelled;
 
  private:
   void Hide();

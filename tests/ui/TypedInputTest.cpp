@@ -188,6 +188,8 @@ TEST(TypedInput, EscapeLeavesSettingsUnsavedAndClosesTheInspectionAndDialogs) {
   auth.volumeSlider.SetValue(volume > 0.5f ? 0.1f : 0.9f);  // heard at once while the form is up
   EXPECT_NE(p.g().shell->audio.Volume(), volume);
   p.w.Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  EXPECT_TRUE(auth.form.visible) << "the first Escape only lets go of the field being typed in";
+  p.w.Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
   EXPECT_FALSE(auth.form.visible);
   EXPECT_EQ(p.g().playerData.nickname, nick);
   EXPECT_EQ(p.g().playerData.avatarID, avatar);

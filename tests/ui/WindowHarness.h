@@ -39,12 +39,17 @@ inline core::GameOptions Options(const std::string& name) {
 }
 
 struct WindowGame {
-  explicit WindowGame(const std::string& name) : options(Options(name)) {
+  // A window of the layout's size on a fresh data directory; or of another size, or on a data
+  // directory that outlives the game (a restart opens it again).
+  explicit WindowGame(const std::string& name, int width = 1280, int height = 800,
+                      const std::filesystem::path& dataDir = {})
+      : options(Options(name)), keepData(!dataDir.empty()) {
+    if (keepData) options.dataDir = dataDir;
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();  // the video driver keeps what it allocates
 #endif
     std::string error;
-    opened = window.Open({1280, 800, true}, error);
+    opened = window.Open({width, height, true}, error);
     if (!opened) {
       failure = error;
       return;
@@ -62,7 +67,7 @@ struct WindowGame {
     front.reset();
     game.reset();
     std::error_code ec;
-    std::filesystem::remove_all(options.dataDir, ec);
+    if (!keepData) std::filesystem::remove_all(options.dataDir, ec);
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif
@@ -79,7 +84,8 @@ struct WindowGame {
 
   // The mouse moved to a point and clicked there, over a few frames, as SDL reports it. (The
   // backend reads where the mouse is from SDL's own state, which a warp sets; the press is an event.)
-  void Click(ImVec2 at) {
+  void Click(ImVec2 uiPoint) {
+    const ImVec2 at = window.ToWindowPoint(uiPoint);
     SDL_WarpMouseInWindow(window.Handle(), static_cast<int>(at.x), static_cast<int>(at.y));
     Frames(1);
     SDL_Event e{};
@@ -113,12 +119,13 @@ struct WindowGame {
     }
   }
 
-  void Key(SDL_Keycode key, SDL_Scancode code) {
+  void Key(SDL_Keycode key, SDL_Scancode code, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
     e.key.keysym.sym = key;
     e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
     Frames(1);
     e.type = SDL_KEYUP;
@@ -135,6 +142,7 @@ struct WindowGame {
   }
 
   core::GameOptions options;
+  bool keepData = false;
   app::Window window;
   bool opened = false;
   std::string failure;
