@@ -133,6 +133,7 @@ void MatchmakingBehaviour::ForceBotsEnding(const std::vector<WaitingPlayer>& lob
     if (players_.GetPrivateEXP(experience, p.nickname, true)) {
       if (auto drop = items_.GenerateMatchDrop()) {
         players_.GetMatchDrop(*drop, p.nickname);
+        ctx_.itemFlow.Entered(*drop, "match drop");
         dropCount += 1;
       }
     }
@@ -163,13 +164,8 @@ platform::Routine MatchmakingBehaviour::SimulatedPlayers(bool localPlays) {
     if (localPlays && !matchStarted && !searchPanel && !mapPool.empty() && ctx_.scheduler.Now() >= nextSearch) {
       SelectType(ctx_.random.Int(0, 1) == 0 ? "Team Deathmatch" : "Competitive");
       SelectMap(mapPool[ctx_.random.Index(mapPool.size())]);
-      continue;
     }
-    const auto& all = players_.playerList();
-    if (all.empty()) continue;
-    const auto& p = all[ctx_.random.Index(all.size())];
-    if (!p.isPlayer)
-      EnterTheMatch(p.nickname, ctx_.random.Int(0, 1) == 0 ? MatchType::teamDeathmatch : MatchType::competitive);
+    // The bots queue by their own activity.
   }
 }
 
@@ -511,7 +507,10 @@ void MatchmakingBehaviour::EndOfMatchAwards() {
       localExperience = experience;
     }
     if (players_.GetPrivateEXP(experience, p.nickname, false)) {
-      if (auto drop = items_.GenerateMatchDrop()) data_.dropList.push_back({p.nickname, *drop});
+      if (auto drop = items_.GenerateMatchDrop()) {
+        ctx_.itemFlow.Entered(*drop, "match drop");
+        data_.dropList.push_back({p.nickname, *drop});
+      }
     }
   }
   if (competitive) {

@@ -62,8 +62,8 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   // Settles a lobby of bots without a map, with random rewards.
   void ForceBotsEnding(const std::vector<WaitingPlayer>& lobby, MatchType type);
 
-  // The headless run: the bots join the queue at random, and with `localPlays` the local player
-  // searches a random mode and map whenever idle, accepts and plays the match on the map.
+  // The headless run: with `localPlays` the local player searches a random mode and map whenever
+  // idle, accepts and plays the match on the map (the bots queue by their own activity).
   void StartSimulatedPlayers(bool localPlays);
 
   // --- the search screen
