@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include <map>
-#include <unordered_set>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -78,11 +78,12 @@ std::map<core::ItemPtr, int> WorldItems(const Game& g) {
     if (bet.betStatus == games::BetStatus::InProcess)
       for (const auto& i : bet.bet) add(i);
   for (const auto& i : g.jackpot.jackpotBank) add(i);
-  for (const auto& d : g.matchmaking.dropList) add(d.drop);
+  // Drops already handed out stay at the front of the list until the match is left.
+  const auto& drops = g.matchmaking.dropList;
+  for (size_t i = g.matchmaking.handedOutDrops; i < drops.size(); ++i) add(drops[i].drop);
   for (const auto& bet : g.gameState.currentMatch.betsList)
     for (const auto& i : bet.bet) add(i);
   for (const auto& lottery : g.gameState.lotteryList) add(lottery.lotteryItem);
-  for (const auto& i : g.gameState.rewards.reward) add(i);
   return where;
 }
 
@@ -91,25 +92,47 @@ SimulationReport::Census TakeCensus(const std::map<core::ItemPtr, int>& before, 
   SimulationReport::Census c;
   c.atStart = before.size();
   c.atEnd = after.size();
-  std::unordered_set<const core::Item*> world;
-  for (const auto& [item, places] : before) world.insert(item.get());
+  // Each item in the world by the rules, with the rule that brought it ("" for the start).
+  std::unordered_map<const core::Item*, std::string_view> world;
+  const auto fault = [&](std::string_view what, const core::Item& item, std::string_view note) {
+    c.faults.push_back(std::string(what) + ": item " + std::to_string(item.id) +
+                       (note.empty() ? std::string() : " (" + std::string(note) + ")"));
+  };
+  for (const auto& [item, places] : before) world.emplace(item.get(), std::string_view());
   for (const auto& e : events) {
     if (e.entered) {
       ++c.entered;
       ++c.enteredBy[std::string(e.rule)];
-      c.enteredTwice += !world.insert(e.item.get()).second;
+      if (!world.emplace(e.item.get(), e.rule).second) {
+        ++c.enteredTwice;
+        fault("entered twice", *e.item, e.rule);
+      }
     } else {
       ++c.left;
       ++c.leftBy[std::string(e.rule)];
-      c.leftUnheld += world.erase(e.item.get()) == 0;
+      if (world.erase(e.item.get()) == 0) {
+        ++c.leftUnheld;
+        fault("left unheld", *e.item, e.rule);
+      }
     }
   }
   for (const auto& [item, places] : after) {
-    c.madeOutsideRules += world.erase(item.get()) == 0;
-    c.heldTwice += places > 1;
+    if (world.erase(item.get()) == 0) {
+      ++c.madeOutsideRules;
+      fault("made outside the rules", *item, "");
+    }
+    if (places > 1) {
+      ++c.heldTwice;
+      fault("held twice", *item, "");
+    }
     c.appeared += !before.contains(item);
   }
   c.lost = world.size();
+  for (const auto& [item, rule] : world)
+    fault("lost", *item, rule.empty() ? "there at the start" : "entered by " + std::string(rule));
+  // The same few for the same run, whatever the items' addresses.
+  std::sort(c.faults.begin(), c.faults.end());
+  if (c.faults.size() > 10) c.faults.resize(10);
   for (const auto& [item, places] : before) c.gone += !after.contains(item);
   return c;
 }
@@ -256,6 +279,7 @@ std::string SimulationReport::Text() const {
     out << "    faults: " << census.madeOutsideRules << " made outside the rules, " << census.lost << " lost, "
         << census.enteredTwice << " entered twice, " << census.leftUnheld << " left unheld, " << census.heldTwice
         << " held twice\n";
+  for (const auto& f : census.faults) out << "    " << f << "\n";
   if (matches) out << "  matches played     " << matchesPlayed << " (kills " << kills << ")\n";
   return out.str();
 }
@@ -317,6 +341,7 @@ std::string SimulationReport::Json() const {
                  {"enteredTwice", census.enteredTwice},
                  {"leftUnheld", census.leftUnheld},
                  {"heldTwice", census.heldTwice},
+                 {"faults", census.faults},
                  {"balanced", census.Balanced()}};
   j["gameSeconds"] = gameSeconds;
   j["wallSeconds"] = wallSeconds;

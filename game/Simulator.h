@@ -55,6 +55,7 @@ struct SimulationReport {
     size_t enteredTwice = 0;      // entered while already in the world
     size_t leftUnheld = 0;        // left while not in the world
     size_t heldTwice = 0;         // found in more than one place at the end
+    std::vector<std::string> faults;  // the first few, each with its item and rule
     bool Balanced() const {
       return madeOutsideRules == 0 && lost == 0 && enteredTwice == 0 && leftUnheld == 0 && heldTwice == 0;
     }
@@ -95,9 +96,9 @@ SimulationReport Simulate(Game& game, double seconds);
 SimulationReport SimulateAndQuit(Game& game, double seconds);
 SimulationReport Measure(const Game& game);
 
-// Every item of the world (held, listed, staked, raffled, waiting as a drop or a reward) with the
-// number of places that hold it. The map keeps the items alive, so no freed address comes back as
-// a new item.
+// Every item of the world (held, listed, staked, raffled or waiting as a drop) with the number of
+// places that hold it; the daily reward's slots only show what was given. The map keeps the items
+// alive, so no freed address comes back as a new item.
 std::map<core::ItemPtr, int> WorldItems(const Game& game);
 // Replays what the rules made and used up, in order, from the world `before` and compares the
 // result with the world `after`.

@@ -555,6 +555,10 @@ platform::Routine MatchmakingBehaviour::DropPresentation() {
 
 void MatchmakingBehaviour::ExitFromMatch() {
   mapObject.reset();
+  // A drop that came after the presentation's last tile (a participant's mission reward in the
+  // closing seconds, or any before leaving mid-match) still goes to its owner, as a quit gives it.
+  for (size_t i = data_.handedOutDrops; i < data_.dropList.size(); ++i)
+    players_.GetMatchDrop(data_.dropList[i].drop, data_.dropList[i].nickname);
   data_.playerList.clear();
   data_.dropList.clear();
   data_.handedOutDrops = 0;

@@ -224,3 +224,37 @@ TEST_F(BotWorld, TheCensusFindsEveryItemMadeOrLostOutsideTheRules) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(BotWorld, LeavingAMatchHandsOutTheDropsThePresentationHasNotShown) {
+  const struct {
+    const char* name;
+    size_t drops, alreadyShown;
+  } cases[] = {{"left before any tile", 2, 0}, {"a reward after the last tile", 3, 2}, {"all shown", 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    match::PlayerMatch p;
+    p.nickname = bot->Nickname();
+    p.profile = &bot->botData;
+    g->matchmaking.playerList = {p};
+    g->matchmaking.dropList.clear();
+    core::ItemList drops;
+    for (size_t i = 0; i < c.drops; ++i) {
+      drops.push_back(core::MakeItem(kMarlinTidewater));
+      // A participant's mission reward waits with the match's drops.
+      g->operationsScreen->addMatchDrop(drops.back(), bot->Nickname());
+    }
+    ASSERT_EQ(g->matchmaking.dropList.size(), c.drops);
+    auto& held = bot->botData.items;
+    for (size_t i = 0; i < c.alreadyShown; ++i) held.push_back(drops[i]);  // as the presentation gave them
+    g->matchmaking.handedOutDrops = c.alreadyShown;
+    g->matchFlow.ExitFromMatch();
+    for (const auto& d : drops) EXPECT_EQ(std::count(held.begin(), held.end(), d), 1);
+    EXPECT_TRUE(g->matchmaking.dropList.empty());
+  }
+}
+
+}  // namespace
+}  // namespace game
