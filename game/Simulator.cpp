@@ -192,7 +192,12 @@ SimulationReport Simulate(Game& g, double seconds) {
   g.ctx.itemFlow.Record(true);
   std::vector<SimulationReport::HourRow> hourly{HourOf(g, 0)};
   g.Frame();  // the first frame's steps, as in the window
-  if (g.simulateMatches) g.matchFlow.StartSimulatedPlayers(!g.playerData.nickname.empty());
+  if (g.simulateMatches) {
+    // Frames as a 60 Hz display shows them: the map moves by the time that passed, and a match
+    // costs a fifth of the frames it would at the 300 a second the window allows.
+    g.ctx.scheduler.SetFrameStep(1.0 / 60.0);
+    g.matchFlow.StartSimulatedPlayers(!g.playerData.nickname.empty());
+  }
   // Hour by hour, so a long run's memory and time stay visible under a profiler.
   double left = seconds;
   while (left > 0) {

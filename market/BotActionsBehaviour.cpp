@@ -102,6 +102,8 @@ void BotActions::BuyLotteryTickets(BotsBehaviour& bot) {
   const float cost =
       players_.items.GetItemPrice(*lottery.lotteryItem) / static_cast<float>(lottery.maxTickets) * static_cast<float>(amount);
   if (bot.botData.dollars < cost) return;
+  // Paid only for tickets the lottery sold: each range takes one number more than it counts, so
+  // the numbers can run out while this sum still leaves room.
   if (buyLotteryTicket && buyLotteryTicket(static_cast<int>(index), amount, bot.Nickname())) {
     bot.botData.dollars -= cost;
     counts.lotteryTickets += static_cast<size_t>(amount);

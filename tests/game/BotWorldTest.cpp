@@ -10,6 +10,7 @@
 #include "game/Game.h"
 #include "game/Simulator.h"
 #include "games/LotteryBehaviour.h"
+#include "inventory/ItemActionsBehaviour.h"
 #include "market/BotsBehaviour.h"
 
 namespace game {
@@ -253,6 +254,76 @@ TEST_F(BotWorld, LeavingAMatchHandsOutTheDropsThePresentationHasNotShown) {
     g->matchFlow.ExitFromMatch();
     for (const auto& d : drops) EXPECT_EQ(std::count(held.begin(), held.end(), d), 1);
     EXPECT_TRUE(g->matchmaking.dropList.empty());
+  }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+constexpr int32_t kPaperCrane = 500;
+
+TEST_F(BotWorld, ThePlayersOwnActionsInTheWindowKeepTheCensusBalanced) {
+  auto& me = g->playerData;
+  auto& flow = g->ctx.itemFlow;
+  const auto own = [&](int32_t id) {
+    auto item = core::MakeItem(id);
+    if (g->items.GetItemType(*item) == core::ItemType::Weapon) g->items.GenerateCondition(*item);
+    me.items.push_back(item);
+    flow.Entered(item, "test gift");
+    return item;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    const char* entered;  // the rule it must have told; empty: none
+    const char* left;
+  } cases[] = {
+      {"buying three keys",
+       [&] {
+         me.dollars = 100;
+         g->itemActions->OpenActionsMenu(core::MakeItem(kHarborKey), inventory::ActionType::Buying);
+         g->itemActions->NextQTY();
+         g->itemActions->NextQTY();
+         g->itemActions->BuyItem();
+       },
+       "bought in the shop", ""},
+      {"applying a sticker",
+       [&] {
+         const auto gun = own(kMarlinTidewater);
+         own(kPaperCrane);
+         g->itemActions->OpenActionsMenu(gun, inventory::ActionType::Applying);
+         ASSERT_GT(g->itemActions->StickerDisplay.Count(), 0u);
+         g->itemActions->StickerDisplay[0].OnClick();
+         g->itemActions->stickerButton.Click();
+       },
+       "", "sticker applied"},
+      {"opening a case with its key",
+       [&] {
+         const auto box = own(kHarborCase);
+         own(kHarborKey);
+         g->openingMenu->Open(box);
+         g->openingMenu->OpenTheCase();
+         g->Advance(15);  // the roll and the inspection after it
+       },
+       "container drop", "key used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = WorldItems(*g);
+    flow.Record(true);
+    c.act();
+    const auto census = TakeCensus(before, WorldItems(*g), flow.Events());
+    EXPECT_TRUE(census.Balanced()) << (census.faults.empty() ? "" : census.faults.front());
+    // The action happened, and told the rule it went by.
+    if (*c.entered) {
+      EXPECT_GT(census.enteredBy.count(c.entered), 0u) << c.entered;
+    }
+    if (*c.left) {
+      EXPECT_GT(census.leftBy.count(c.left), 0u) << c.left;
+    }
   }
 }
 
