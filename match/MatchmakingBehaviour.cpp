@@ -304,7 +304,7 @@ bool MatchmakingBehaviour::StartTheMatch(std::string& error) {
   for (const auto& w : lobby) RemoveWaiting(w.nickname);
 
   if (layout) {
-    mapObject = MapBehaviour::Create(ctx_, players_, items_, *this, *layout, error);
+    mapObject = MapBehaviour::Create(ctx_, players_, items_, *this, *layout, error, &navMeshes_);
     if (!mapObject) {
       // The lobby goes back to the front of the queue: nothing is lost.
       std::vector<WaitingPlayer> back = lobby;

@@ -187,6 +187,7 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   platform::RoutineGroup searchRoutines_;
   platform::RoutineGroup simulationRoutines_;
   platform::RoutineHandle searchClock_, countdown_, botsJoining_;
+  NavMeshCache navMeshes_;
 };
 
 }  // namespace match
