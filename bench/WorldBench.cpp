@@ -1,6 +1,6 @@
-// The whole world: 200 simulated players with their market and activity routines and every game
-// that runs today. A day of game time should take under 5 s of wall time, and a frame at real time
-// (300 frames a second) under 1 ms of CPU.
+// The whole world: 200 simulated players with their market and activity routines, every game and
+// the bots' match lobbies. A day of game time should take under 5 s of wall time, and a frame at
+// real time (300 frames a second) under 1 ms of CPU, also with the local player's match on screen.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -62,5 +62,48 @@ void BM_WholeWorldFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WholeWorldFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// Starts a Competitive match of the local player on the map at speed 1, as the Play tab does; the
+// bots fill the lobby by their own search. False when none could start.
+bool StartLocalMatch(game::Game& g) {
+  auto& m = g.matchFlow;
+  if (m.mapPool.empty()) return false;
+  m.SelectType("Competitive");
+  m.SelectMap(m.mapPool.front());
+  for (int s = 0; s < 600 && !m.matchFound; ++s) g.Advance(1);
+  m.AcceptMatch();
+  return m.matchStarted;
+}
+
+// A frame at real time with the local player's match on screen: the map, its characters, the bots'
+// routines and every game. A new match starts between timed frames whenever one ends.
+void BM_WholeWorldFrameWithAMatch(benchmark::State& state) {
+  StartedWorld w;
+  auto& g = *w.game;
+  g.Frame();
+  g.Advance(3600);
+  if (!StartLocalMatch(g)) {
+    state.SkipWithError("no match started");
+    return;
+  }
+  const double step = 1.0 / game::Game::kTargetFrameRate;
+  size_t frames = 0, inMatch = 0;
+  const size_t killsBefore = g.matchFlow.killCount;
+  for (auto _ : state) {
+    if (!g.matchFlow.matchStarted) {
+      state.PauseTiming();
+      g.Advance(5);  // past the end screens
+      StartLocalMatch(g);
+      state.ResumeTiming();
+    }
+    g.Advance(step);
+    g.Frame();
+    ++frames;
+    inMatch += g.matchFlow.matchStarted;
+  }
+  state.counters["inMatch"] = frames ? static_cast<double>(inMatch) / static_cast<double>(frames) : 0;
+  state.counters["kills"] = static_cast<double>(g.matchFlow.killCount - killsBefore);
+}
+BENCHMARK(BM_WholeWorldFrameWithAMatch)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->Iterations(30000);
 
 }  // namespace

@@ -153,6 +153,7 @@ void DailyRewardBehaviour::GiveReward(size_t slot, const std::array<float, 2>& w
   rewards.reward[slot] = *item;
   rewards.rewardTime[slot] = *now;
   players_.AddItem(*item, profile_.nickname);
+  ctx_.itemFlow.Entered(*item, "daily reward");
   ctx_.events.onNotificationCall(icon, notice);
   UpdateInfo();
 }

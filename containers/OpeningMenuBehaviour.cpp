@@ -96,10 +96,11 @@ bool OpeningMenuBehaviour::OwnsId(int32_t id) const {
   return false;
 }
 
-bool OpeningMenuBehaviour::TakeFirst(int32_t id) {
+bool OpeningMenuBehaviour::TakeFirst(int32_t id, std::string_view rule) {
   auto& owned = profile_.items;
   for (auto it = owned.begin(); it != owned.end(); ++it) {
     if (*it && (*it)->id == id) {
+      ctx_.itemFlow.Left(*it, rule);
       owned.erase(it);
       return true;
     }
@@ -237,10 +238,11 @@ void OpeningMenuBehaviour::OpenTheCase() {
   tweens_.Start(platform::Fade(RollPanel, 1, 0.25));
   inspectionTitle.text.clear();
 
-  TakeFirst(selectedContainer->id);
-  if (needsKey) TakeFirst(selectedKey->id);
+  TakeFirst(selectedContainer->id, "container opened");
+  if (needsKey) TakeFirst(selectedKey->id, "key used");
   won->AddStat(StatOptions::isNew);
   profile_.items.push_back(won);
+  ctx_.itemFlow.Entered(won, "container drop");
   if (onOpened) onOpened(selectedContainer->id, needsKey ? selectedKey->id : 0, won);
 
   inspectAfter_ = routines_.Start(InspectAfterRoll(won));

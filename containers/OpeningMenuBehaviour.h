@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/DBItem.h"
@@ -115,7 +116,8 @@ class OpeningMenuBehaviour {
   void Clear();
   OpeningTile& AddTile(platform::ui::ScrollList<OpeningTile>& list, const core::ItemPtr& item);
   bool OwnsId(int32_t id) const;
-  bool TakeFirst(int32_t id);
+  // Takes the first item of that id, used up by `rule`.
+  bool TakeFirst(int32_t id, std::string_view rule);
   platform::Routine Appearing();
   platform::Routine Ticking(double rollStart);
   platform::Routine InspectAfterRoll(core::ItemPtr won);

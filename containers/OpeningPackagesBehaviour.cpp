@@ -64,8 +64,10 @@ platform::Routine OpeningPackagesBehaviour::Countdown() {
   auto drop = items_.GenerateCaseDrop("All Souvenirs");
   if (!drop) co_return;  // a catalog without souvenirs: the package stays
   inspection_.InspectItem(*drop, true);
+  ctx_.itemFlow.Left(*held, "container opened");
   owned.erase(held);
   owned.push_back(*drop);
+  ctx_.itemFlow.Entered(*drop, "container drop");
   ctx_.events.onNewItemsUpdate();
 }
 

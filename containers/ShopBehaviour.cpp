@@ -136,7 +136,10 @@ void ShopBehaviour::Reward(ADType type) {
     return;
   }
   for (int i = 0; i < 2; ++i) {
-    if (auto container = items.GenerateRandomContainer(false)) players_.AddItem(*container, profile.nickname);
+    if (auto container = items.GenerateRandomContainer(false)) {
+      players_.AddItem(*container, profile.nickname);
+      ctx.itemFlow.Entered(*container, "advert reward");
+    }
   }
   ctx.events.onNotificationCall(core::IconType::Ad, "2 Random Containers:Check your Inventory!");
 }

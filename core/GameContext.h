@@ -9,6 +9,7 @@
 
 #include "core/Database.h"
 #include "core/Enums.h"
+#include "core/ItemFlow.h"
 #include "core/SaveFilesState.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
@@ -68,6 +69,7 @@ class GameContext {
   GameEvents events;
   std::filesystem::path dataDir;
   SaveFilesState saveFiles;  // the manifest of the last save, and what this run may save
+  ItemFlow itemFlow;         // items made and used up by the rules
 
   platform::DateTime Now() const { return clock->Now(); }
   // Writes one line to the game's log.

@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/CatalogLoader.h"
@@ -53,7 +54,8 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                      shell = std::make_unique<shell::Shell>(ctx, playerData, gameState.soundVolume, directory, items, players);
                      matchFlow.SetAudio(&shell->audio);
                      matchFlow.mapPool = match::ListMapNames(ctx.resources);
-                     matchFlow.botsJoinWhileSearching = true;
+                     // The bots queue by their own activity.
+                     matchFlow.botsJoinWhileSearching = false;
                      buyMenu.SlotsFromCatalog(ctx.database.weaponList);
                      players.showFirstLaunchWarning = [this] { shell->warning.InteractMessage(true); };
                      players.refreshPlayerPanel = [this] {
@@ -509,6 +511,25 @@ void Game::WireBotActions() {
   };
   a.botUpgrade = [this](const core::ItemPtr& item, float multiplier, core::Data& profile) {
     if (upgraderGame) upgraderGame->BotUpgrade(item, multiplier, profile);
+  };
+  a.betOnMatch = [this](const core::ItemList& stake, const std::string& nickname) {
+    if (tournaments) tournaments->PlaceABet(stake, nickname, std::string());
+  };
+  a.lotteries = [this] { return &gameState.lotteryList; };
+  a.buyLotteryTicket = [this](int index, int amount, const std::string& nickname) {
+    if (!lotteryGame || index < 0 || static_cast<size_t>(index) >= gameState.lotteryList.size()) return false;
+    const auto held = [&] { return games::LotteryBehaviour::TicketsOf(gameState.lotteryList[index], nickname); };
+    const int32_t before = held();
+    lotteryGame->BuyTickets(index, amount, nickname);
+    return held() > before;
+  };
+  a.queueForMatch = [this](const std::string& nickname, int type) {
+    matchFlow.EnterTheMatch(nickname, type == 1 ? match::MatchType::competitive : match::MatchType::teamDeathmatch);
+  };
+  a.showOpenedContainer = [this](const core::ItemPtr& drop, const std::string& nickname) {
+    const auto& playing = matchmaking.playerList;
+    if (std::any_of(playing.begin(), playing.end(), [&](const match::PlayerMatch& p) { return p.nickname == nickname; }))
+      matchFlow.ShowOpennedContainer(*drop, nickname);
   };
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include <map>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -41,23 +42,6 @@ SimulationReport SimulateAndQuit(Game& g, double seconds) {
 
 namespace {
 
-// Every item of the world with the number of places that hold it. The map keeps the items alive,
-// so no freed address comes back as a new item.
-std::map<core::ItemPtr, int> World(const Game& g) {
-  std::map<core::ItemPtr, int> where;
-  for (const auto& i : g.playerData.items) ++where[i];
-  for (const auto& bot : g.players.Bots())
-    for (const auto& i : bot->botData.items) ++where[i];
-  g.marketplace.MarketItems.ForEach([&](const core::ItemLot& lot) { ++where[lot.sellingItem]; });
-  for (const auto& bet : g.crash.crashBets)
-    if (bet.betStatus == games::BetStatus::InProcess)
-      for (const auto& i : bet.bet) ++where[i];
-  for (const auto& i : g.jackpot.jackpotBank) ++where[i];
-  const auto& drops = g.matchmaking.dropList;  // those handed out already are held by their owners
-  for (size_t i = g.matchmaking.handedOutDrops; i < drops.size(); ++i) ++where[drops[i].drop];
-  return where;
-}
-
 // Adds the samples the game's economy took since the last row (or since `start`), so a run
 // longer than the samples the game keeps still reports every hour.
 void CollectHours(const Game& g, platform::DateTime start, std::vector<SimulationReport::HourRow>& rows) {
@@ -69,6 +53,78 @@ void CollectHours(const Game& g, platform::DateTime start, std::vector<Simulatio
 }
 
 }  // namespace
+
+std::map<core::ItemPtr, int> WorldItems(const Game& g) {
+  std::map<core::ItemPtr, int> where;
+  const auto add = [&](const core::ItemPtr& i) {
+    if (i) ++where[i];
+  };
+  for (const auto& i : g.playerData.items) add(i);
+  for (const auto& bot : g.players.Bots())
+    for (const auto& i : bot->botData.items) add(i);
+  g.marketplace.MarketItems.ForEach([&](const core::ItemLot& lot) { add(lot.sellingItem); });
+  for (const auto& bet : g.crash.crashBets)
+    if (bet.betStatus == games::BetStatus::InProcess)
+      for (const auto& i : bet.bet) add(i);
+  for (const auto& i : g.jackpot.jackpotBank) add(i);
+  // Drops already handed out stay at the front of the list until the match is left.
+  const auto& drops = g.matchmaking.dropList;
+  for (size_t i = g.matchmaking.handedOutDrops; i < drops.size(); ++i) add(drops[i].drop);
+  for (const auto& bet : g.gameState.currentMatch.betsList)
+    for (const auto& i : bet.bet) add(i);
+  for (const auto& lottery : g.gameState.lotteryList) add(lottery.lotteryItem);
+  return where;
+}
+
+SimulationReport::Census TakeCensus(const std::map<core::ItemPtr, int>& before, const std::map<core::ItemPtr, int>& after,
+                                    const std::vector<core::ItemFlow::Event>& events) {
+  SimulationReport::Census c;
+  c.atStart = before.size();
+  c.atEnd = after.size();
+  // Each item in the world by the rules, with the rule that brought it ("" for the start).
+  std::unordered_map<const core::Item*, std::string_view> world;
+  const auto fault = [&](std::string_view what, const core::Item& item, std::string_view note) {
+    c.faults.push_back(std::string(what) + ": item " + std::to_string(item.id) +
+                       (note.empty() ? std::string() : " (" + std::string(note) + ")"));
+  };
+  for (const auto& [item, places] : before) world.emplace(item.get(), std::string_view());
+  for (const auto& e : events) {
+    if (e.entered) {
+      ++c.entered;
+      ++c.enteredBy[std::string(e.rule)];
+      if (!world.emplace(e.item.get(), e.rule).second) {
+        ++c.enteredTwice;
+        fault("entered twice", *e.item, e.rule);
+      }
+    } else {
+      ++c.left;
+      ++c.leftBy[std::string(e.rule)];
+      if (world.erase(e.item.get()) == 0) {
+        ++c.leftUnheld;
+        fault("left unheld", *e.item, e.rule);
+      }
+    }
+  }
+  for (const auto& [item, places] : after) {
+    if (world.erase(item.get()) == 0) {
+      ++c.madeOutsideRules;
+      fault("made outside the rules", *item, "");
+    }
+    if (places > 1) {
+      ++c.heldTwice;
+      fault("held twice", *item, "");
+    }
+    c.appeared += !before.contains(item);
+  }
+  c.lost = world.size();
+  for (const auto& [item, rule] : world)
+    fault("lost", *item, rule.empty() ? "there at the start" : "entered by " + std::string(rule));
+  // The same few for the same run, whatever the items' addresses.
+  std::sort(c.faults.begin(), c.faults.end());
+  if (c.faults.size() > 10) c.faults.resize(10);
+  for (const auto& [item, places] : before) c.gone += !after.contains(item);
+  return c;
+}
 
 SimulationReport Measure(const Game& g) {
   SimulationReport r;
@@ -97,8 +153,20 @@ SimulationReport Measure(const Game& g) {
   if (g.lotteryGame) r.lotteryDraws = g.lotteryGame->drawsDone;
   if (g.tournaments) r.bettingMatches = g.tournaments->matchesSettled;
   r.bots = g.botActions.counts;
-  r.census.enteredByBots = g.botActions.itemsEntered;
-  r.census.leftByBots = g.botActions.itemsLeft;
+  if (g.crashGame) {
+    r.games.crashRounds = g.crashGame->roundsPlayed;
+    r.games.crashBets = g.crashGame->betsPlaced;
+    r.games.crashCashouts = g.crashGame->cashouts;
+  }
+  if (g.jackpotGame) r.games.jackpotDraws = g.jackpotGame->drawsDone;
+  if (g.tournaments) {
+    r.games.matchBetRounds = g.tournaments->roundsPlayed;
+    r.games.matchBets = g.tournaments->betsPlaced;
+  }
+  if (g.upgraderGame) {
+    r.games.upgrades = g.upgraderGame->upgradesDone;
+    r.games.upgradesWon = g.upgraderGame->upgradesWon;
+  }
   r.matches = g.simulateMatches;
   r.matchesPlayed = g.matchFlow.matchesPlayed;
   r.botLobbies = g.matchFlow.botLobbiesSettled;
@@ -109,13 +177,19 @@ SimulationReport Measure(const Game& g) {
 
 SimulationReport Simulate(Game& g, double seconds) {
   const auto start = std::chrono::steady_clock::now();
-  const auto before = World(g);
+  const auto before = WorldItems(g);
+  g.ctx.itemFlow.Record(true);
   const auto startedAt = g.ctx.Now();
   g.economy.SampleNow();  // the start's sample, when the game took none at this moment
   std::vector<SimulationReport::HourRow> hourly;
   CollectHours(g, startedAt, hourly);
   g.Frame();  // the first frame's steps, as in the window
-  if (g.simulateMatches) g.matchFlow.StartSimulatedPlayers(!g.playerData.nickname.empty());
+  if (g.simulateMatches) {
+    // Frames as a 60 Hz display shows them: the map moves by the time that passed, and a match
+    // costs a fifth of the frames it would at the 300 a second the window allows.
+    g.ctx.scheduler.SetFrameStep(1.0 / 60.0);
+    g.matchFlow.StartSimulatedPlayers(!g.playerData.nickname.empty());
+  }
   // Hour by hour, so a long run's memory and time stay visible under a profiler.
   double left = seconds;
   while (left > 0) {
@@ -128,14 +202,8 @@ SimulationReport Simulate(Game& g, double seconds) {
   CollectHours(g, startedAt, hourly);
   SimulationReport r = Measure(g);
   r.hourly = std::move(hourly);
-  const auto after = World(g);
-  r.census.atStart = before.size();
-  r.census.atEnd = after.size();
-  for (const auto& [item, places] : before) r.census.gone += !after.contains(item);
-  for (const auto& [item, places] : after) {
-    r.census.appeared += !before.contains(item);
-    r.census.heldTwice += places > 1;
-  }
+  r.census = TakeCensus(before, WorldItems(g), g.ctx.itemFlow.Events());
+  g.ctx.itemFlow.Record(false);
   r.gameSeconds = seconds;
   r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;
@@ -195,13 +263,23 @@ std::string SimulationReport::Text() const {
       << "  trade-ups          " << bots.tradeUps << "\n"
       << "  stickers, tags     " << bots.stickersApplied << ", " << bots.nameTags << "\n"
       << "  stakes offered     " << bots.stakes << " (upgrades " << bots.upgrades << ", match searches "
-      << bots.matchSearches << ")\n"
-      << "  item census        " << census.atStart << " at start, " << census.gone << " gone, " << census.appeared
-      << " appeared, " << census.atEnd << " at the end, " << census.heldTwice << " held twice: "
-      << (census.Balanced() ? "balanced" : "NOT balanced") << "\n";
-  if (matches)
-    out << "  matches played     " << matchesPlayed << " (kills " << kills << ", drops " << drops << ", bot lobbies "
-        << botLobbies << ")\n";
+      << bots.matchSearches << ", lottery tickets " << bots.lotteryTickets << ")\n"
+      << "  crash              " << games.crashRounds << " rounds, " << games.crashBets << " bets, "
+      << games.crashCashouts << " cashed out\n"
+      << "  jackpot draws      " << games.jackpotDraws << "\n"
+      << "  match betting      " << games.matchBetRounds << " rounds, " << games.matchBets << " bets\n"
+      << "  upgrades           " << games.upgrades << " (" << games.upgradesWon << " won)\n"
+      << "  bot lobbies        " << botLobbies << " (drops " << drops << ")\n"
+      << "  item census        " << census.atStart << " at start, " << census.entered << " entered, " << census.left
+      << " left, " << census.atEnd << " at the end: " << (census.Balanced() ? "balanced" : "NOT balanced") << "\n";
+  for (const auto& [rule, n] : census.enteredBy) out << "    entered  " << n << "  " << rule << "\n";
+  for (const auto& [rule, n] : census.leftBy) out << "    left     " << n << "  " << rule << "\n";
+  if (!census.Balanced())
+    out << "    faults: " << census.madeOutsideRules << " made outside the rules, " << census.lost << " lost, "
+        << census.enteredTwice << " entered twice, " << census.leftUnheld << " left unheld, " << census.heldTwice
+        << " held twice\n";
+  for (const auto& f : census.faults) out << "    " << f << "\n";
+  if (matches) out << "  matches played     " << matchesPlayed << " (kills " << kills << ")\n";
   return out.str();
 }
 
@@ -232,11 +310,38 @@ std::string SimulationReport::Json() const {
                {"nameTags", bots.nameTags},
                {"stakes", bots.stakes},
                {"upgrades", bots.upgrades},
-               {"matchSearches", bots.matchSearches}};
-  j["census"] = {{"atStart", census.atStart},     {"gone", census.gone},
-                 {"appeared", census.appeared},   {"atEnd", census.atEnd},
-                 {"heldTwice", census.heldTwice}, {"enteredByBots", census.enteredByBots},
-                 {"leftByBots", census.leftByBots}, {"balanced", census.Balanced()}};
+               {"matchSearches", bots.matchSearches},
+               {"lotteryTickets", bots.lotteryTickets}};
+  j["games"] = {{"crashRounds", games.crashRounds},
+                {"crashBets", games.crashBets},
+                {"crashCashouts", games.crashCashouts},
+                {"jackpotDraws", games.jackpotDraws},
+                {"lotteryDraws", lotteryDraws},
+                {"bettingMatches", bettingMatches},
+                {"matchBetRounds", games.matchBetRounds},
+                {"matchBets", games.matchBets},
+                {"upgrades", games.upgrades},
+                {"upgradesWon", games.upgradesWon},
+                {"tradeUps", bots.tradeUps},
+                {"missionsCompleted", missionsCompleted},
+                {"matchesPlayed", matchesPlayed},
+                {"botLobbies", botLobbies},
+                {"matchDrops", drops}};
+  j["census"] = {{"atStart", census.atStart},
+                 {"entered", census.entered},
+                 {"left", census.left},
+                 {"atEnd", census.atEnd},
+                 {"enteredBy", census.enteredBy},
+                 {"leftBy", census.leftBy},
+                 {"gone", census.gone},
+                 {"appeared", census.appeared},
+                 {"madeOutsideRules", census.madeOutsideRules},
+                 {"lost", census.lost},
+                 {"enteredTwice", census.enteredTwice},
+                 {"leftUnheld", census.leftUnheld},
+                 {"heldTwice", census.heldTwice},
+                 {"faults", census.faults},
+                 {"balanced", census.Balanced()}};
   j["gameSeconds"] = gameSeconds;
   j["wallSeconds"] = wallSeconds;
   if (saveError) j["saveError"] = *saveError;

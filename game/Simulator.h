@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <map>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,17 +32,33 @@ struct SimulationReport {
   size_t bettingMatches = 0;    // betting matches settled
   // What the bots did besides the market.
   market::BotActions::Counts bots;
-  // The item census: every item held, listed, staked or waiting as a match drop, counted by
-  // identity at the start and at the end of the run.
+  // What the games did.
+  struct GamesPlayed {
+    size_t crashRounds = 0, crashBets = 0, crashCashouts = 0;
+    size_t jackpotDraws = 0;
+    size_t matchBetRounds = 0, matchBets = 0;
+    size_t upgrades = 0, upgradesWon = 0;
+  };
+  GamesPlayed games;
+  // The item census: every item held, listed, staked, raffled or waiting as a match drop, counted
+  // by identity at the start and at the end of the run, against the items the rules made (entered)
+  // and used up (left) in between, replayed in order.
   struct Census {
     size_t atStart = 0, atEnd = 0;
+    size_t entered = 0, left = 0;
+    std::map<std::string, size_t> enteredBy, leftBy;  // by rule
     size_t gone = 0;      // there at the start, not at the end
     size_t appeared = 0;  // there at the end, not at the start
-    size_t heldTwice = 0;  // items found in more than one place at the end
-    // Entered and left through the bots' own actions (containers, keys, trade-ups, stickers).
-    size_t enteredByBots = 0, leftByBots = 0;
-    // No item is in two places at once.
-    bool Balanced() const { return heldTwice == 0; }
+    // The faults.
+    size_t madeOutsideRules = 0;  // at the end, but neither there at the start nor entered by a rule
+    size_t lost = 0;              // there at the start or entered, but neither at the end nor left by a rule
+    size_t enteredTwice = 0;      // entered while already in the world
+    size_t leftUnheld = 0;        // left while not in the world
+    size_t heldTwice = 0;         // found in more than one place at the end
+    std::vector<std::string> faults;  // the first few, each with its item and rule
+    bool Balanced() const {
+      return madeOutsideRules == 0 && lost == 0 && enteredTwice == 0 && leftUnheld == 0 && heldTwice == 0;
+    }
   };
   Census census;
   // The economy's samples of the run (the game's own, every simulated hour, and one at the end),
@@ -77,6 +94,15 @@ SimulationReport Simulate(Game& game, double seconds);
 // report says when that save failed.
 SimulationReport SimulateAndQuit(Game& game, double seconds);
 SimulationReport Measure(const Game& game);
+
+// Every item of the world (held, listed, staked, raffled or waiting as a drop) with the number of
+// places that hold it; the daily reward's slots only show what was given. The map keeps the items
+// alive, so no freed address comes back as a new item.
+std::map<core::ItemPtr, int> WorldItems(const Game& game);
+// Replays what the rules made and used up, in order, from the world `before` and compares the
+// result with the world `after`.
+SimulationReport::Census TakeCensus(const std::map<core::ItemPtr, int>& before, const std::map<core::ItemPtr, int>& after,
+                                    const std::vector<core::ItemFlow::Event>& events);
 
 // The wall-clock time a simulated run starts at: the real now, or the latest lastOnline of the
 // profile and bots saved in `dataDir` when an earlier run went further. So consecutive runs continue

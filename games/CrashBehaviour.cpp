@@ -123,9 +123,11 @@ void CrashBehaviour::Crash() {
   crashGraph.fillColor = {1, 0, 0, kFillAlpha};
   roundHistory.insert(roundHistory.begin(), value);
   if (roundHistory.size() > kHistorySize) roundHistory.pop_back();
+  ++roundsPlayed;
   for (size_t i = 0; i < data_.crashBets.size(); ++i) {
     if (data_.crashBets[i].betStatus != BetStatus::InProcess) continue;
     data_.crashBets[i].betStatus = BetStatus::Lost;
+    s_.ctx.itemFlow.Left(data_.crashBets[i].bet, "crash stake");
     RefreshTile(i);
   }
 }
@@ -152,6 +154,7 @@ void CrashBehaviour::PlaceABet(const core::ItemList& _bet, const std::string& ni
   if (s_.players.ReturnPlayer(nickname)) BetButton.interactable = false;
   data_.crashBets.push_back(std::move(bet));
   s_.players.RemoveItems(_bet, nickname);
+  ++betsPlaced;
   if (requestMissionProgress) requestMissionProgress(core::MissionType::Crash, nickname, "Play");
   auto& tile = BetsContent.Add();
   tile.crashBet = data_.crashBets.size() - 1;
@@ -165,9 +168,12 @@ void CrashBehaviour::CashoutBet(const std::string& nickname) {
   CrashBets* bet = FindBet(who);
   if (!bet || bet->betStatus != BetStatus::InProcess) return;
   bet->betStatus = BetStatus::Won;
+  ++cashouts;
   bet->keepedValue = value;
   bet->winnings = s_.items.GenerateItemsRange(s_.items.GetItemListPrice(bet->bet) * value);
   const core::ItemList winnings = bet->winnings;
+  s_.ctx.itemFlow.Left(bet->bet, "crash stake");
+  s_.ctx.itemFlow.Entered(winnings, "crash payout");
   const size_t index = static_cast<size_t>(bet - data_.crashBets.data());
   s_.players.AddItems(winnings, who);
   RefreshTile(index);

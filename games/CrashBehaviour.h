@@ -52,6 +52,7 @@ class CrashBehaviour {
   float loseValue = 1;
   bool isStarted = false;
   std::vector<float> roundHistory;  // newest first, at most 15
+  size_t roundsPlayed = 0, betsPlaced = 0, cashouts = 0;  // for the headless run's report
   static constexpr size_t kHistorySize = 15;
 
   // Widgets.

@@ -83,6 +83,7 @@ platform::Routine JackpotBehaviour::Draw() {
     const float own = s_.items.GetItemListPrice(data_.jackpotPlayers[winner].bet);
     const core::ItemList bank = data_.jackpotBank;
     s_.players.AddItems(bank, owner);
+    ++drawsDone;
     LastWinnerAvatar.sprite = AvatarSprite(s_, s_.players.ReturnPlayerAvatar(owner));
     LastWinnerName.text = owner;
     LastWinnerWinInfo.text =

@@ -48,6 +48,7 @@ class JackpotBehaviour {
 
   int32_t startingTicket = 1;
   bool isStarted = true;  // the pot accepts stakes
+  size_t drawsDone = 0;   // pots handed over, for the headless run's report
 
   platform::ui::Panel JackpotPanel;  // the screen; its visibility decides the notifications
   platform::ui::Button BetButton;

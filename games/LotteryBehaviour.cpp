@@ -76,6 +76,7 @@ void LotteryBehaviour::GenerateSet() {
     if (!prize) continue;
     lottery.id = static_cast<int32_t>(state_.lotteryList.size());
     lottery.lotteryItem = *prize;
+    s_.ctx.itemFlow.Entered(lottery.lotteryItem, "lottery prize");
     state_.lotteryList.push_back(std::move(lottery));
   }
   // A catalog with nothing to raffle leaves the time as it was, and the next second tries again.
@@ -137,13 +138,17 @@ std::string LotteryBehaviour::Award(const core::Lottery& lottery, int32_t w) {
     for (const auto& ids : holder.ids) {
       if (w < ids[0] || w > ids[1]) continue;
       // Tickets keep the name they were bought under; a holder no longer registered wins nothing.
-      if (!s_.players.Find(holder.nickname)) return "Nobody won";
+      if (!s_.players.Find(holder.nickname)) {
+        s_.ctx.itemFlow.Left(lottery.lotteryItem, "lottery prize unclaimed");
+        return "Nobody won";
+      }
       s_.players.AddItem(lottery.lotteryItem, holder.nickname);
       if (s_.players.ReturnPlayer(holder.nickname))
         s_.ctx.events.onNotificationCall(core::IconType::Jackpot, "Lottery:You won the lottery!");
       return holder.nickname + " won the lottery";
     }
   }
+  s_.ctx.itemFlow.Left(lottery.lotteryItem, "lottery prize unclaimed");
   return "Nobody won";
 }
 

@@ -138,6 +138,7 @@ void TournamentsBehaviour::PlayRound() {
   auto& teams = state_.currentMatch.teams;
   const int c = s_.ctx.random.Int(0, 99);
   ++teams[c <= teams[0].winningChance ? 0 : 1].score;
+  ++roundsPlayed;
   UpdateTeamInfo();
 }
 
@@ -208,6 +209,7 @@ void TournamentsBehaviour::PlaceABet(const core::ItemList& _bet, const std::stri
   }
   s_.players.RemoveItems(_bet, nickname);
   match.betsList.push_back(std::move(bet));
+  ++betsPlaced;
   AddBetRow(match.betsList.size() - 1);
 }
 
@@ -229,9 +231,11 @@ void TournamentsBehaviour::Settle() {
       if (known) {
         settled.winnings = s_.items.GenerateItemsRange(sum);
         s_.players.AddItems(settled.winnings, bet.nickName);
+        s_.ctx.itemFlow.Entered(settled.winnings, "match bet payout");
         if (s_.players.ReturnPlayer(bet.nickName)) lastMatch.winnings = settled.winnings;
       }
     }
+    if (!settled.returned) s_.ctx.itemFlow.Left(bet.bet, "match bet stake");
     lastSettlement.push_back(std::move(settled));
   }
   ++matchesSettled;

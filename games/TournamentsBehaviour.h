@@ -75,7 +75,7 @@ class TournamentsBehaviour {
   const core::Match& CurrentMatch() const { return state_.currentMatch; }
   double matchTimer = kCountdownSeconds;  // seconds left until the start
   double remainingSeconds = 0;            // negative: seconds since a start that passed while closed
-  size_t matchesSettled = 0;
+  size_t matchesSettled = 0, roundsPlayed = 0, betsPlaced = 0;
   std::vector<SettledBet> lastSettlement;  // the bets of the last settled match
   std::array<int32_t, 2> lastScore{0, 0};   // its final score
 

@@ -178,6 +178,8 @@ core::ItemPtr TradeupContractBehaviour::Exchange(const core::ItemList& inputs) {
   const std::string& nickname = s_.LocalNickname();
   s_.players.AddItem(output, nickname);
   s_.players.RemoveItems(inputs, nickname);
+  s_.ctx.itemFlow.Entered(output, "trade-up");
+  s_.ctx.itemFlow.Left(inputs, "trade-up input");
   if (requestMissionProgress) requestMissionProgress(core::MissionType::TradeUp, nickname, "TradeUp");
   return output;
 }

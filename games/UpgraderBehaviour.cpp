@@ -113,7 +113,13 @@ void UpgraderBehaviour::UpdateInfo(bool isSlider) {
 bool UpgraderBehaviour::Settle(const core::ItemPtr& stake, const core::ItemPtr& target, const std::string& nickname) {
   const float chance = s_.items.GetItemPrice(*stake) / s_.items.GetItemPrice(*target) * 100;
   const bool won = IsWin(chance, s_.ctx.random.Float(0, 100));
-  if (won) s_.players.AddItem(target, nickname);
+  s_.ctx.itemFlow.Left(stake, "upgrade stake");
+  ++upgradesDone;
+  upgradesWon += won;
+  if (won) {
+    s_.players.AddItem(target, nickname);
+    s_.ctx.itemFlow.Entered(target, "upgrade won");
+  }
   return won;
 }
 

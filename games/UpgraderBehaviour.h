@@ -54,6 +54,7 @@ class UpgraderBehaviour {
   static constexpr float kMinMultiplier = 1.25f;
   static constexpr float kMaxMultiplier = 10.0f;
   static constexpr size_t kHistorySize = 10;
+  size_t upgradesDone = 0, upgradesWon = 0;  // for the headless run's report
 
   MissionProgressHook requestMissionProgress;
 

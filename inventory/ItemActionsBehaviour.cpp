@@ -239,7 +239,9 @@ void ItemActionsBehaviour::BuyItem() {
   if (profile_.dollars < price * static_cast<float>(quantity)) return;
   const int32_t id = Item->id;
   for (int32_t i = 0; i < quantity; ++i) {
-    players_.AddItems({core::MakeItem(id)}, Local());
+    const auto bought = core::MakeItem(id);
+    players_.AddItems({bought}, Local());
+    ctx_.itemFlow.Entered(bought, "bought in the shop");
     profile_.dollars -= price;
   }
   if (items_.GetItemName(*Item, false, true, false).find("Access Pass") != std::string::npos &&
@@ -299,10 +301,11 @@ void ItemActionsBehaviour::SelectSticker(const core::ItemPtr& sticker) {
   }
 }
 
-bool ItemActionsBehaviour::RemoveFirstOwned(int32_t id) {
+bool ItemActionsBehaviour::RemoveFirstOwned(int32_t id, std::string_view rule) {
   auto& owned = profile_.items;
   for (auto it = owned.begin(); it != owned.end(); ++it) {
     if (*it && (*it)->id == id) {
+      ctx_.itemFlow.Left(*it, rule);
       owned.erase(it);
       return true;
     }
@@ -346,7 +349,7 @@ void ItemActionsBehaviour::ApplySelectedSticker() {
     return;
   }
   items::ItemsManager::ApplySticker(*Item, selectedSticker->id);
-  RemoveFirstOwned(selectedSticker->id);
+  RemoveFirstOwned(selectedSticker->id, "sticker applied");
   ctx_.events.onNewItemsUpdate();
   CloseMenu();
 }
@@ -378,7 +381,7 @@ void ItemActionsBehaviour::RenameItem() {
       return;
     }
     items::ItemsManager::RenameItem(*Item, text);
-    RemoveFirstOwned(*tag);
+    RemoveFirstOwned(*tag, "name tag used");
     ctx_.events.onNewItemsUpdate();
     RenameInput.SetTextWithoutNotify("");
     CloseMenu();
@@ -401,6 +404,7 @@ void ItemActionsBehaviour::ConvertItem() {
   if (!StillOwned()) return;
   const core::ItemPtr item = Item;
   players_.RemoveItem(item, Local());
+  ctx_.itemFlow.Left(item, "converted");
   profile_.dollars += *value;
   CloseMenu();
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Data.h"
@@ -114,7 +115,8 @@ class ItemActionsBehaviour {
   void RefreshBuyButton();
   void AddStickerChoice(const core::ItemPtr& sticker);
   void Play(const std::string& clip) const;
-  bool RemoveFirstOwned(int32_t id);
+  // Takes the first owned item of that id, used up by `rule`.
+  bool RemoveFirstOwned(int32_t id, std::string_view rule);
   bool OwnsId(int32_t id) const;
   // Whether the player still holds the panel's item object; when not, the panel closes, since
   // there is nothing left to act on.

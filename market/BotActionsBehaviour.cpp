@@ -88,8 +88,26 @@ void BotActions::UpgradeItem(BotsBehaviour& bot) {
 }
 
 void BotActions::BuyLotteryTickets(BotsBehaviour& bot) {
-  if (players_.ctx.random.Value() < 0.95f) return;
-  if (buyLotteryTicket) buyLotteryTicket(bot);
+  auto& rnd = players_.ctx.random;
+  if (rnd.Value() < 0.95f) return;
+  const std::vector<core::Lottery>* set = lotteries ? lotteries() : nullptr;
+  if (!set || set->empty()) return;
+  const size_t index = rnd.Index(set->size());
+  const core::Lottery& lottery = (*set)[index];
+  int32_t sold = 0;
+  for (const auto& holder : lottery.players)
+    for (const auto& range : holder.ids) sold += range[1] - range[0];
+  const int amount = rnd.Int(0, std::max(0, (lottery.maxTickets - sold) / 2));
+  if (!lottery.lotteryItem || lottery.maxTickets <= 0) return;
+  const float cost =
+      players_.items.GetItemPrice(*lottery.lotteryItem) / static_cast<float>(lottery.maxTickets) * static_cast<float>(amount);
+  if (bot.botData.dollars < cost) return;
+  // Paid only for tickets the lottery sold: each range takes one number more than it counts, so
+  // the numbers can run out while this sum still leaves room.
+  if (buyLotteryTicket && buyLotteryTicket(static_cast<int>(index), amount, bot.Nickname())) {
+    bot.botData.dollars -= cost;
+    counts.lotteryTickets += static_cast<size_t>(amount);
+  }
 }
 
 void BotActions::OpenContainers(BotsBehaviour& bot) {
@@ -110,10 +128,11 @@ void BotActions::OpenContainers(BotsBehaviour& bot) {
     const float price = items.GetItemPrice(*core::MakeItem(id));
     for (int i = 0; i < count; ++i) {
       if (bot.botData.dollars < price) break;
-      players_.AddItem(core::MakeItem(id), name);
+      const auto box = core::MakeItem(id);
+      players_.AddItem(box, name);
+      players_.ctx.itemFlow.Entered(box, "container bought");
       bot.botData.dollars -= price;
       ++counts.containersBought;
-      ++itemsEntered;
     }
     return;
   }
@@ -148,17 +167,17 @@ void BotActions::OpenContainers(BotsBehaviour& bot) {
     if (!drop) continue;
     if (ownedKey) {
       players_.RemoveItem(ownedKey, name);
+      players_.ctx.itemFlow.Left(ownedKey, "key used");
       ++counts.keysUsed;
-      ++itemsLeft;
     } else if (needsKey) {
       bot.botData.dollars -= keyPrice;
       ++counts.keysBought;
     }
     players_.RemoveItem(container, name);
     players_.AddItem(*drop, name);
+    players_.ctx.itemFlow.Left(container, "container opened");
+    players_.ctx.itemFlow.Entered(*drop, "container drop");
     ++counts.containersOpened;
-    ++itemsLeft;
-    ++itemsEntered;
     if (showOpenedContainer) showOpenedContainer(*drop, name);
   }
 }
@@ -287,9 +306,9 @@ void BotActions::MakeTradeUp(BotsBehaviour& bot) {
   items.GeneratePattern(*made);
   bot.botData.items.push_back(made);
   players_.RemoveItems(inputs, bot.Nickname());
+  players_.ctx.itemFlow.Entered(made, "trade-up");
+  players_.ctx.itemFlow.Left(inputs, "trade-up input");
   ++counts.tradeUps;
-  ++itemsEntered;
-  itemsLeft += 10;
   if (requestMissionProgress) requestMissionProgress(core::MissionType::TradeUp, bot.Nickname(), "TradeUp");
 }
 
@@ -310,8 +329,8 @@ void BotActions::ApplyStickers(BotsBehaviour& bot) {
     if (carried > 3) continue;
     items.ApplySticker(*target, sticker->id);
     players_.RemoveItem(sticker, bot.Nickname());
+    players_.ctx.itemFlow.Left(sticker, "sticker applied");
     ++counts.stickersApplied;
-    ++itemsLeft;
   }
 }
 

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/Data.h"
 #include "core/Enums.h"
+#include "core/LotteryRecords.h"
 #include "core/OperationRecords.h"
 #include "platform/Scheduler.h"
 
@@ -52,8 +54,10 @@ class BotActions {
   std::function<void(const core::ItemList&, const std::string&)> betOnCrash;
   std::function<void(const core::ItemList&, const std::string&)> betOnJackpot;
   std::function<void(const core::ItemPtr&, float, core::Data&)> botUpgrade;
-  // The lottery's part once the 5 % chance passed: pick a running lottery, buy tickets, pay.
-  std::function<void(BotsBehaviour&)> buyLotteryTicket;
+  // The running lotteries, and buying `amount` tickets of one by its index; true when the lottery
+  // sold them (the bot pays only then: the lottery charges only the local player itself).
+  std::function<const std::vector<core::Lottery>*()> lotteries;
+  std::function<bool(int, int, const std::string&)> buyLotteryTicket;
   // matchType: 0 team deathmatch, 1 competitive.
   std::function<void(const std::string&, int)> queueForMatch;
   std::function<void(const std::string&)> buyPass;
@@ -72,12 +76,9 @@ class BotActions {
   struct Counts {
     size_t actions = 0, containersOpened = 0, containersBought = 0, keysBought = 0, keysUsed = 0;
     size_t equips = 0, tradeUps = 0, stickersApplied = 0, nameTags = 0;
-    size_t stakes = 0, upgrades = 0, matchSearches = 0;
+    size_t stakes = 0, upgrades = 0, matchSearches = 0, lotteryTickets = 0;
   };
   Counts counts;
-  // Items that entered (bought containers, drops, trade-up outputs) and left (opened containers,
-  // used keys, trade-up inputs, applied stickers) through these actions.
-  size_t itemsEntered = 0, itemsLeft = 0;
 
  private:
   void Stake(BotsBehaviour& bot, float betChance, float itemChance,

@@ -24,9 +24,10 @@ void BotsBehaviour::SellItems() {
     if (rnd.Value() < 0.75f) return;
     const float p = items.GetItemPrice(*item);
     const int a = rnd.Int(-10, 9);
-    players_.marketplace.SellItem(item, p + p * static_cast<float>(a) / 100.0f, botData.nickname);
+    const bool listed = players_.marketplace.SellItem(item, p + p * static_cast<float>(a) / 100.0f, botData.nickname);
     // The item leaves the bot whether or not the market took it.
     players_.RemoveItem(item, botData.nickname);
+    if (!listed) players_.ctx.itemFlow.Left(item, "listing refused");
   }
 }
 

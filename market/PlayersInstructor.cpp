@@ -320,6 +320,7 @@ void PlayersInstructor::CreatePopulation(std::vector<core::Data> savedBots) {
       if (auto box = items.GenerateRandomContainer(false)) gifts.push_back(std::move(*box));
     }
     profile.items.insert(profile.items.end(), gifts.begin(), gifts.end());
+    ctx.itemFlow.Entered(gifts, "new player");
     BotsBehaviour& bot = MakeBot(std::move(profile));
     AppendEntry(Player{bot.botData.nickname, false, &bot});
     if (ctx.random.Int(1, 2) == 2)

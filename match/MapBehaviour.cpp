@@ -16,20 +16,37 @@ constexpr float kWallThickness = 1.0f;
 
 std::unique_ptr<MapBehaviour> MapBehaviour::Create(core::GameContext& ctx, market::PlayersInstructor& players,
                                                    items::ItemsManager& items, MatchmakingLink& matchmaking,
-                                                   const MapLayout& layout, std::string& error) {
-  platform::NavMeshSettings settings;
-  settings.agentRadius = kCharacterRadius;
-  auto nav = platform::NavMesh::Build(layout.width, layout.depth, layout.walls, settings, error);
+                                                   const MapLayout& layout, std::string& error,
+                                                   NavMeshCache* cache) {
+  const auto sameGround = [&](const NavMeshCache::Entry& e) {
+    const auto& a = e.layout;
+    return a.width == layout.width && a.depth == layout.depth && a.walls.size() == layout.walls.size() &&
+           std::equal(a.walls.begin(), a.walls.end(), layout.walls.begin(),
+                      [](const platform::GroundBox& x, const platform::GroundBox& y) {
+                        return x.minX == y.minX && x.minZ == y.minZ && x.maxX == y.maxX && x.maxZ == y.maxZ;
+                      });
+  };
+  std::shared_ptr<const platform::NavMesh> nav;
+  if (cache) {
+    const auto hit = std::find_if(cache->entries.begin(), cache->entries.end(), sameGround);
+    if (hit != cache->entries.end()) nav = hit->mesh;
+  }
   if (!nav) {
-    error = "map \"" + layout.name + "\": " + error;
-    return nullptr;
+    platform::NavMeshSettings settings;
+    settings.agentRadius = kCharacterRadius;
+    nav = platform::NavMesh::Build(layout.width, layout.depth, layout.walls, settings, error);
+    if (!nav) {
+      error = "map \"" + layout.name + "\": " + error;
+      return nullptr;
+    }
+    if (cache) cache->entries.push_back({layout, nav});
   }
   return std::unique_ptr<MapBehaviour>(new MapBehaviour(ctx, players, items, matchmaking, layout, std::move(nav)));
 }
 
 MapBehaviour::MapBehaviour(core::GameContext& ctx, market::PlayersInstructor& players, items::ItemsManager& items,
                            MatchmakingLink& matchmaking, const MapLayout& layout,
-                           std::unique_ptr<platform::NavMesh> nav)
+                           std::shared_ptr<const platform::NavMesh> nav)
     : ctx(ctx),
       players(players),
       items(items),

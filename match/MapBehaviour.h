@@ -38,12 +38,24 @@ struct ShotTrace {
 
 // The map of one running match: its ground, walls and points, the characters on it, the bomb and
 // the death markers. It reports deaths and round ends to the match component.
+// Navigation meshes already built, by map: a mesh only answers queries, so the maps of later
+// matches on the same ground share it instead of building it again.
+struct NavMeshCache {
+  struct Entry {
+    MapLayout layout;
+    std::shared_ptr<const platform::NavMesh> mesh;
+  };
+  std::vector<Entry> entries;
+};
+
 class MapBehaviour {
  public:
-  // Builds the navigation mesh and the walls of `layout`; none, with the reason, when it cannot.
+  // Builds the navigation mesh (or takes it from `cache`, when given) and the walls of `layout`;
+  // none, with the reason, when it cannot.
   static std::unique_ptr<MapBehaviour> Create(core::GameContext& ctx, market::PlayersInstructor& players,
                                               items::ItemsManager& items, MatchmakingLink& matchmaking,
-                                              const MapLayout& layout, std::string& error);
+                                              const MapLayout& layout, std::string& error,
+                                              NavMeshCache* cache = nullptr);
   ~MapBehaviour();
   MapBehaviour(const MapBehaviour&) = delete;
   MapBehaviour& operator=(const MapBehaviour&) = delete;
@@ -109,7 +121,7 @@ class MapBehaviour {
 
  private:
   MapBehaviour(core::GameContext& ctx, market::PlayersInstructor& players, items::ItemsManager& items,
-               MatchmakingLink& matchmaking, const MapLayout& layout, std::unique_ptr<platform::NavMesh> nav);
+               MatchmakingLink& matchmaking, const MapLayout& layout, std::shared_ptr<const platform::NavMesh> nav);
   MapCharacterBehaviour& CreateCharacter(const PlayerMatch& participant, const Vec3& position);
   void RemoveAll();
   platform::Routine spawnPlayer(std::string nickname);
@@ -119,7 +131,7 @@ class MapBehaviour {
   void KeepApart(double dt);
   platform::Routine FadeMarker(std::list<MapIconBehaviour>::iterator marker);
 
-  std::unique_ptr<platform::NavMesh> nav_;
+  std::shared_ptr<const platform::NavMesh> nav_;
   std::vector<std::unique_ptr<MapCharacterBehaviour>> characters_;  // owns playersObj
   std::vector<std::unique_ptr<MapCharacterBehaviour>> removed_;     // freed on the next frame
   uint64_t nextId_ = 1;

@@ -140,6 +140,7 @@ void MatchmakingBehaviour::ForceBotsEnding(const std::vector<WaitingPlayer>& lob
     if (players_.GetPrivateEXP(experience, p.nickname, true)) {
       if (auto drop = items_.GenerateMatchDrop()) {
         players_.GetMatchDrop(*drop, p.nickname);
+        ctx_.itemFlow.Entered(*drop, "match drop");
         dropCount += 1;
       }
     }
@@ -170,13 +171,8 @@ platform::Routine MatchmakingBehaviour::SimulatedPlayers(bool localPlays) {
     if (localPlays && !matchStarted && !searchPanel && !mapPool.empty() && ctx_.scheduler.Now() >= nextSearch) {
       SelectType(ctx_.random.Int(0, 1) == 0 ? "Team Deathmatch" : "Competitive");
       SelectMap(mapPool[ctx_.random.Index(mapPool.size())]);
-      continue;
     }
-    const auto& all = players_.playerList();
-    if (all.empty()) continue;
-    const auto& p = all[ctx_.random.Index(all.size())];
-    if (!p.isPlayer)
-      EnterTheMatch(p.nickname, ctx_.random.Int(0, 1) == 0 ? MatchType::teamDeathmatch : MatchType::competitive);
+    // The bots queue by their own activity.
   }
 }
 
@@ -316,7 +312,7 @@ bool MatchmakingBehaviour::StartTheMatch(std::string& error) {
   for (const auto& w : lobby) RemoveWaiting(w.nickname);
 
   if (layout) {
-    mapObject = MapBehaviour::Create(ctx_, players_, items_, *this, *layout, error);
+    mapObject = MapBehaviour::Create(ctx_, players_, items_, *this, *layout, error, &navMeshes_);
     if (!mapObject) {
       // The lobby goes back to the front of the queue: nothing is lost.
       std::vector<WaitingPlayer> back = lobby;
@@ -521,7 +517,10 @@ void MatchmakingBehaviour::EndOfMatchAwards() {
       localExperience = experience;
     }
     if (players_.GetPrivateEXP(experience, p.nickname, false)) {
-      if (auto drop = items_.GenerateMatchDrop()) data_.dropList.push_back({p.nickname, *drop});
+      if (auto drop = items_.GenerateMatchDrop()) {
+        ctx_.itemFlow.Entered(*drop, "match drop");
+        data_.dropList.push_back({p.nickname, *drop});
+      }
     }
   }
   if (competitive) {

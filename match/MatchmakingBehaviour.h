@@ -87,8 +87,8 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   // Settles a lobby of bots without a map, with random rewards.
   void ForceBotsEnding(const std::vector<WaitingPlayer>& lobby, MatchType type);
 
-  // The headless run: the bots join the queue at random, and with `localPlays` the local player
-  // searches a random mode and map whenever idle, accepts and plays the match on the map.
+  // The headless run: with `localPlays` the local player searches a random mode and map whenever
+  // idle, accepts and plays the match on the map (the bots queue by their own activity).
   void StartSimulatedPlayers(bool localPlays);
 
   // --- the search screen
@@ -226,6 +226,7 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   platform::RoutineGroup searchRoutines_;
   platform::RoutineGroup simulationRoutines_;
   platform::RoutineHandle searchClock_, countdown_, botsJoining_;
+  NavMeshCache navMeshes_;
 };
 
 }  // namespace match

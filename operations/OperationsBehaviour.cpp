@@ -126,6 +126,7 @@ bool OperationsBehaviour::Owns(int32_t id) const {
 
 core::ItemPtr OperationsBehaviour::NewCoin(int32_t medalID) const {
   auto coin = core::MakeItem(medalID);
+  ctx_.itemFlow.Entered(coin, "operation coin");
   coin->AddStat(StatOptions::OperationCoin, platform::Format("Bronze:0:{0:dd MMMM yyyy}", ctx_.Now()));
   coin->AddStat(StatOptions::isNew, std::string());
   return coin;
@@ -205,6 +206,7 @@ void OperationsBehaviour::RequestMissionProgress(MissionType missionType, const 
 
 void OperationsBehaviour::ReceiveOperationReward(const core::ItemPtr& reward, const std::string& nickname) {
   reward->AddStat(StatOptions::isNew, std::string("Operation Drop"));
+  ctx_.itemFlow.Entered(reward, "mission reward");
   if (inRunningMatch && addMatchDrop && inRunningMatch(nickname)) {
     addMatchDrop(reward, nickname);
     return;
@@ -269,6 +271,7 @@ void OperationsBehaviour::BotBuyPass(const std::string& nickname) {
   // Bots append the coin themselves, without the registry's gift rules.
   auto item = core::MakeItem(id);
   item->AddStat(StatOptions::OperationCoin, platform::Format("Bronze:0:{0:dd MMMM yyyy}", ctx_.Now()));
+  ctx_.itemFlow.Entered(item, "operation coin");
   bot.items.push_back(std::move(item));
 }
 
@@ -286,6 +289,7 @@ void OperationsBehaviour::ActivatePass(core::ItemPtr pass) {
       players_.AddItem(NewCoin(past->medalID), profile_.nickname);
   }
   players_.RemoveItem(pass, profile_.nickname);
+  ctx_.itemFlow.Left(pass, "pass activated");
 }
 
 void OperationsBehaviour::UpdateInfo() {

@@ -68,6 +68,7 @@ void PlayerPanelBehaviour::GetServiceMedal() {
     fresh->AddStat(core::StatOptions::ServiceMedal, platform::Format("1:{0:dd MMMM yyyy}", today));
     fresh->AddStat(core::StatOptions::isNew);
     profile_.items.push_back(fresh);
+    ctx_.itemFlow.Entered(fresh, "service medal");
   }
   profile_.rank = {0, 1};
   UpdateInfo();

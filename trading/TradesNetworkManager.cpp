@@ -352,6 +352,9 @@ bool TradesNetworkManager::StillOwned(const core::ItemList& list) const {
 void TradesNetworkManager::Applied(const core::ItemList& given, const core::ItemList& received) {
   players_.RemoveItems(given, local_.nickname);
   players_.AddItems(received, local_.nickname);
+  // The other device is another world: what went there left ours, what came from it entered.
+  ctx_.itemFlow.Left(given, "traded away");
+  ctx_.itemFlow.Entered(received, "traded in");
   Notify(kCompleted);
   if (requestSave) requestSave();
   TradeOutcome outcome{true, given, received, {}};

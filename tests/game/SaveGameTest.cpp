@@ -193,7 +193,9 @@ TEST(SaveGame, TheFirstFrameSetsTheFrameRateAndStartsReleasingAssetsEveryMinute)
   g.Advance(1);
   EXPECT_EQ(run.Lines("Unused Assets has been unloaded!"), 1u);
   g.Frame();  // later frames start nothing more
-  g.Advance(120);
+  // A wait resumes on the first frame after it ends, so while anything waits for frames (a tween,
+  // a match) each minute may end up to a frame late.
+  g.Advance(120.5);
   EXPECT_EQ(run.Lines("Unused Assets has been unloaded!"), 3u);
   EXPECT_EQ(released, 3);
 }

@@ -59,8 +59,22 @@ TEST(SimulatorTest, SameSeedSameGameAndTheNextStartPicksUpTheSaves) {
   EXPECT_GT(a.bots.containersOpened, 0u);
   EXPECT_GT(a.bots.equips, 0u);
   EXPECT_GT(a.bots.stakes, 0u);
+  // Every game ran (but match betting: the fixture has no team pictures), and every item the world gained or lost went by a rule of theirs.
+  EXPECT_GT(a.games.crashRounds, 0u);
+  EXPECT_GT(a.games.crashBets, 0u);
+  EXPECT_GT(a.games.jackpotDraws, 0u);
+  EXPECT_GT(a.lotteryDraws, 0u);
+  EXPECT_GT(a.bots.lotteryTickets, 0u);
+  EXPECT_GT(a.games.upgrades, 0u);
+  EXPECT_GT(a.botLobbies, 0u);
+  EXPECT_GT(a.bots.matchSearches, 0u);
   EXPECT_TRUE(a.census.Balanced()) << a.Text();
   EXPECT_GT(a.census.appeared, 0u);
+  for (const char* rule : {"container drop", "crash payout", "upgrade won", "match drop", "lottery prize"})
+    EXPECT_GT(a.census.enteredBy.count(rule), 0u) << rule;
+  for (const char* rule : {"container opened", "crash stake", "upgrade stake", "sticker applied"})
+    EXPECT_GT(a.census.leftBy.count(rule), 0u) << rule;
+  EXPECT_EQ(a.census.atStart + a.census.entered - a.census.left, a.census.atEnd);
   auto withoutWall = [](SimulationReport r) {
     r.wallSeconds = 0;
     return r.Json();
@@ -76,6 +90,10 @@ TEST(SimulatorTest, SameSeedSameGameAndTheNextStartPicksUpTheSaves) {
   const auto parsed = nlohmann::json::parse(in, nullptr, false);
   ASSERT_FALSE(parsed.is_discarded());
   EXPECT_EQ(parsed["census"]["heldTwice"], 0);
+  EXPECT_EQ(parsed["census"]["balanced"], true);
+  EXPECT_EQ(parsed["census"]["enteredBy"]["container drop"], a.census.enteredBy.at("container drop"));
+  EXPECT_EQ(parsed["games"]["crashRounds"], a.games.crashRounds);
+  EXPECT_EQ(parsed["games"]["botLobbies"], a.botLobbies);
   EXPECT_EQ(parsed["bots"]["containersOpened"], a.bots.containersOpened);
   std::ifstream csv(std::filesystem::path(base) / "report.csv");
   std::string line;

@@ -116,6 +116,39 @@ TEST_F(BotActionsTest, TSideRifleIsEquippedOnlyForT) {
   EXPECT_FALSE(knife->HasStat(StatOptions::Equipped));  // only the first weapon is equipped
 }
 
+TEST_F(BotActionsTest, TheFirstWeaponTakesOnlyTheSidesTheWeaponListAllows) {
+  constexpr int32_t kKestrelFade = 201, kHalberdCrimsonWeb = 204;
+  const struct {
+    const char* name;
+    int32_t id;
+    const char* equipped;  // after many calls; empty: never
+  } cases[] = {
+      {"CT-only pistol", kMarlinTidewater, "CT"},
+      {"rifle whose first list entry is T", kBoreasCaseHardened, "T"},
+      {"SMG for both sides", kKestrelFade, "CT:T"},
+      {"knife", kTalonKnife, "CT:T"},
+      {"weapon missing from the list", kHalberdCrimsonWeb, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bot->botData.items.clear();
+    Give(kPaperCrane);  // not a weapon: the first weapon comes after it
+    const auto first = Give(c.id);
+    const auto second = Give(kKestrelFade);
+    const std::string expected = c.equipped;
+    for (int i = 0; i < 60; ++i) {
+      actions.EquipItems(*bot);
+      const std::string now = first->StatText(StatOptions::Equipped);
+      // Never a side outside the allowed ones, on the way either.
+      if (expected != "CT:T") {
+        EXPECT_TRUE(now.empty() || now == expected) << now;
+      }
+    }
+    EXPECT_EQ(first->StatText(StatOptions::Equipped), expected);
+    EXPECT_FALSE(second->HasStat(StatOptions::Equipped)) << "only the first weapon is equipped";
+  }
+}
+
 TEST_F(BotActionsTest, KnifeTakesBothSidesFromTheOtherKnives) {
   const auto knife = Give(kTalonKnife);
   const auto other = Give(kTalonKnife);

@@ -14,6 +14,8 @@
 #include "core/GameStateData.h"
 #include "game/QuitSave.h"
 #include "items/ItemsManager.h"
+#include "market/BotActionsBehaviour.h"
+#include "market/BotsBehaviour.h"
 #include "market/Marketplace.h"
 #include "market/PlayersInstructor.h"
 #include "match/MapLayout.h"
@@ -433,6 +435,13 @@ TEST_F(Matchmaking, TeamDeathmatchWeaponsAreFreeAndComeBackAfterARespawn) {
 TEST_F(Matchmaking, TheHeadlessRunSettlesBotLobbiesAndPlaysTheLocalPlayersMatches) {
   mm.mapLookup = [](const std::string& name, std::string& error) { return ParseMapLayout(name, kArena, error); };
   mm.mapPool = {"Arena"};
+  // The bots look for matches by their own activity, as in the game.
+  market::BotActions actions{players};
+  actions.queueForMatch = [&](const std::string& nickname, int type) {
+    mm.EnterTheMatch(nickname, type == 1 ? MatchType::competitive : MatchType::teamDeathmatch);
+  };
+  players.botActivityRoutine = [&](market::BotsBehaviour& bot) { return actions.Run(bot); };
+  players.StartBots();
   mm.StartSimulatedPlayers(true);
   // One whole match of the local player, searched, accepted, played and left.
   ASSERT_TRUE(RunUntil([&] { return mm.matchesPlayed == 1 && !mm.matchStarted; }, 3000, 0.1));
@@ -440,6 +449,7 @@ TEST_F(Matchmaking, TheHeadlessRunSettlesBotLobbiesAndPlaysTheLocalPlayersMatche
   EXPECT_TRUE(data.playerList.empty());
   // The bots keep queueing: lobbies of bots alone are settled without a map.
   EXPECT_TRUE(RunUntil([&] { return mm.botLobbiesSettled > 0; }, 1500, 0.1));
+  for (const auto& bot : players.Bots()) bot->routines.StopAll();
 }
 
 }  // namespace
