@@ -21,6 +21,8 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 
+extern "C" void caseworks_keep_audio_helpers();
+
 namespace {
 
 constexpr const char* kDataDir = "/caseworks";
@@ -187,6 +189,7 @@ int main() {
     return 1;
   }
   SDL_AddEventWatch(&WatchFirstInput, &p);
+  caseworks_keep_audio_helpers();
   p.game = std::make_unique<game::Game>(options);
   p.game->ctx.saveFiles.afterCommit = [] { caseworks_persist(); };
   if (imported) p.game->ctx.saveFiles.notices.push_back(*imported);
