@@ -29,6 +29,10 @@ constexpr const char* kDataDir = "/caseworks";
 
 // clang-format off
 EM_JS(void, caseworks_persist, (), { Module.caseworksPersist(); });
+EM_JS(int, caseworks_seed_asked, (), {
+  var seed = parseInt(new URLSearchParams(location.search).get("seed"), 10);
+  return seed >= 0 && seed < 2147483647 ? seed : -1;
+});
 EM_JS(void, caseworks_publish, (const char* json), { Module.caseworksState(UTF8ToString(json)); });
 // clang-format on
 
@@ -176,6 +180,11 @@ int main() {
   auto& p = *page;
   core::GameOptions options{.artDir = GAME_ART_DIR};
   options.dataDir = kDataDir;
+  // "?seed=N" replays a run, as --seed does on the desktop.
+  if (const int seed = caseworks_seed_asked(); seed >= 0) {
+    options.seed = static_cast<uint64_t>(seed);
+    options.seeded = true;
+  }
 
   std::string error;
   const auto now = platform::RealLocalNow();

@@ -179,7 +179,10 @@ class Page:
         self.tools = tools
 
     def state(self):
-        return self.tools.evaluate("typeof Module === 'undefined' ? null : Module.caseworksStateJson") or {}
+        try:
+            return self.tools.evaluate("typeof Module === 'undefined' ? null : Module.caseworksStateJson") or {}
+        except Failure:
+            return {}  # the page is between two loads
 
     def wait_state(self, what, predicate, seconds=60):
         def probe():
@@ -212,3 +215,159 @@ class Page:
         with open(path, "wb") as f:
             f.write(data)
         return data
+
+
+def start_server(folder):
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                               "--directory", folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("the page's server", lambda: _answers(f"http://127.0.0.1:{port}/index.html"), 20)
+    return server, port
+
+
+def _answers(url):
+    try:
+        with urllib.request.urlopen(url, timeout=2) as r:
+            return r.status == 200
+    except OSError:
+        return False
+
+
+def start_browser(profile_dir):
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not browser:
+        raise Failure("no chromium on this machine (scripts/packages.txt lists it)")
+    process = subprocess.Popen([browser, "--headless=new", "--no-sandbox", "--no-first-run",
+                                "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                                f"--user-data-dir={profile_dir}", "--remote-debugging-port=0",
+                                "--window-size=1300,900", "about:blank"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    port_file = os.path.join(profile_dir, "DevToolsActivePort")
+    wait_for("the browser's DevTools port", lambda: os.path.exists(port_file) and open(port_file).read().strip(), 30)
+    port = open(port_file).read().split()[0]
+    tabs = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
+    page = next(t for t in tabs if t["type"] == "page")
+    return process, DevTools(page["webSocketDebuggerUrl"])
+
+
+def open_page(page, url):
+    page.tools.call("Emulation.setDeviceMetricsOverride", width=1290, height=850, deviceScaleFactor=1, mobile=False)
+    started = time.monotonic()
+    page.tools.call("Page.navigate", url=url)
+    page.wait_state("the main menu", lambda s: s.get("phase") == "menu" and "saves" in s, 120)
+    return time.monotonic() - started
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    folder, out = sys.argv[1], sys.argv[2]
+    os.makedirs(out, exist_ok=True)
+    size = sum(os.path.getsize(os.path.join(folder, f)) for f in os.listdir(folder) if f.startswith("index."))
+    profile = tempfile.mkdtemp(prefix="caseworks-chromium-")
+    server = browser = None
+    try:
+        server, port = start_server(folder)
+        browser, tools = start_browser(profile)
+        tools.call("Page.enable")
+        tools.call("Runtime.enable")
+        page = Page(tools)
+        url = f"http://127.0.0.1:{port}/index.html?seed=7"
+        seconds = open_page(page, url)
+        print(f"web: page of {size / 1e6:.1f} MB, main menu after {seconds:.2f} s")
+
+        # The first start: the warning, then the profile form.
+        state = page.state()
+        if not state.get("profileForm") or state.get("nickname"):
+            raise Failure(f"a new browser should start at the profile form, not {state}")
+        x0, y0 = page.canvas_origin()
+        at = lambda x, y: (x0 + x, y0 + y)
+        page.click(*at(639, 522))  # "Continue" under the warning
+        page.click(*at(495, 252))  # the nickname field
+        page.type_text("Browserling")
+        page.click(*at(639, 620))  # "Continue" of the form
+        page.wait_state("the profile", lambda s: s.get("nickname") == "Browserling" and not s.get("profileForm"), 20)
+        time.sleep(0.5)
+        colours = check_not_blank(page.screenshot(os.path.join(out, "main-menu.png")))
+        print(f"web: main menu screenshot has {colours} colours ({out}/main-menu.png)")
+
+        # A container and its key from the shop, then opened from the inventory.
+        page.click(*at(512, 35))   # Shop
+        page.click(*at(353, 134))  # Offers
+        page.click(*at(189, 470))  # the first offer: a container
+        page.click(*at(768, 269))  # Buy
+        page.click(*at(875, 642))  # Close
+        page.click(*at(223, 134))  # Keys
+        page.click(*at(189, 470))  # its key
+        page.click(*at(768, 269))  # Buy
+        page.click(*at(875, 642))  # Close
+        page.wait_state("the container and its key", lambda s: s.get("items") == 2, 20)
+        page.click(*at(425, 35))   # Inventory
+        page.click(*at(1186, 115))  # accept the new items
+        page.click(*at(569, 162))  # the container
+        page.click(*at(667, 214))  # Open
+        page.click(*at(170, 737))  # Use Key
+        opened = page.wait_state("the opening", lambda s: s.get("opened") == 1, 30)
+        page.screenshot(os.path.join(out, "opened.png"))
+        print(f"web: opened a container: {opened['items']} item(s) now")
+
+        # The next save must reach IndexedDB before the reload.
+        saves, syncs = opened["saves"], tools.evaluate("Module.caseworksSyncs")
+        wait_for("a save copied to IndexedDB",
+                 lambda: page.state().get("saves", 0) > saves and tools.evaluate("Module.caseworksSyncs") > syncs + 1, 30)
+        errors = tools.evaluate("Module.caseworksSyncErrors")
+        if errors:
+            raise Failure(f"saves could not be copied to IndexedDB: {errors}")
+
+        seconds = open_page(page, url)
+        state = page.state()
+        if state.get("nickname") != "Browserling" or state.get("profileForm") or state.get("opened") != 1:
+            raise Failure(f"the reload did not find the profile: {state}")
+        print(f"web: the reload found the profile after {seconds:.2f} s")
+
+        # A file that is no archive is refused and changes nothing.
+        refused = tools.evaluate("new Promise(done => Module.caseworksImport(new Uint8Array(700).fill(65).buffer, done))")
+        if not refused or "no Caseworks save archive" not in refused:
+            raise Failure(f"a bad import should be refused with a reason, not {refused!r}")
+        # The exported archive imported again: the same profile after the page starts over.
+        exported = tools.evaluate("(() => { const e = Module.ccall('caseworks_export', 'string', ['string'], ['/tmp/x.tar']);"
+                                  " if (e) return 'error: ' + e; return Array.from(FS.readFile('/tmp/x.tar')); })()")
+        if isinstance(exported, str):
+            raise Failure("the export failed: " + exported)
+        names = [bytes(exported[i:i + 100]).split(b"\0")[0].decode() for i in range(0, len(exported) - 512, 512)
+                 if bytes(exported[i + 257:i + 262]) == b"ustar"]
+        if "playerData.pd" not in names:
+            raise Failure(f"the exported archive holds no profile: {names}")
+        tools.evaluate(f"Module.caseworksImport(new Uint8Array({json.dumps(exported)}).buffer, e => window.importError = e)")
+        time.sleep(1)
+        page.wait_state("the page after the import", lambda s: s.get("phase") == "menu" and "saves" in s, 120)
+        state = page.state()
+        if state.get("nickname") != "Browserling" or state.get("opened") != 1:
+            raise Failure(f"the imported save did not come back: {state}")
+        print(f"web: export ({len(exported)} bytes: {', '.join(names)}) and import keep the profile")
+        print("web: 1 passed, 0 failed")
+        return 0
+    except Failure as e:
+        print(f"web: FAILED: {e}", file=sys.stderr)
+        try:
+            page.screenshot(os.path.join(out, "failure.png"))
+            print(f"web: the page at the failure: {out}/failure.png", file=sys.stderr)
+        except Exception:
+            pass
+        return 1
+    finally:
+        for process in (browser, server):
+            if process:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
