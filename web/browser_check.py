@@ -348,7 +348,7 @@ def main():
         if state.get("nickname") != "Browserling" or state.get("opened") != 1:
             raise Failure(f"the imported save did not come back: {state}")
         print(f"web: export ({len(exported)} bytes: {', '.join(names)}) and import keep the profile")
-        print("web: 1 passed, 0 failed")
+        print("web: the browser version works")
         return 0
     except Failure as e:
         print(f"web: FAILED: {e}", file=sys.stderr)
