@@ -283,6 +283,9 @@ def main():
         state = page.state()
         if not state.get("profileForm") or state.get("nickname"):
             raise Failure(f"a new browser should start at the profile form, not {state}")
+        # Browsers start sound only after a click: the game waits for one before it opens the device.
+        if tools.evaluate("typeof SDL2 !== 'undefined' && SDL2.audioContext ? SDL2.audioContext.state : null"):
+            raise Failure("the sound device was opened before the player's first click")
         x0, y0 = page.canvas_origin()
         at = lambda x, y: (x0 + x, y0 + y)
         page.click(*at(639, 522))  # "Continue" under the warning
@@ -311,8 +314,16 @@ def main():
         page.click(*at(667, 214))  # Open
         page.click(*at(170, 737))  # Use Key
         opened = page.wait_state("the opening", lambda s: s.get("opened") == 1, 30)
+        # The clicks opened the sound device on SDL's Web Audio driver.
+        audio = tools.evaluate("typeof SDL2 !== 'undefined' && SDL2.audioContext ? SDL2.audioContext.state : null")
+        if audio not in ("running", "suspended"):
+            raise Failure(f"no sound device was opened after the first click (audio context: {audio})")
+        thrown = [e["params"]["exceptionDetails"] for e in tools.events if e.get("method") == "Runtime.exceptionThrown"]
+        if thrown:
+            raise Failure("the page threw: " + "; ".join(
+                str(t.get("exception", {}).get("description") or t.get("text")) for t in thrown))
         page.screenshot(os.path.join(out, "opened.png"))
-        print(f"web: opened a container: {opened['items']} item(s) now")
+        print(f"web: opened a container: {opened['items']} item(s) now; sound is {audio}")
 
         # The next save must reach IndexedDB before the reload.
         saves, syncs = opened["saves"], tools.evaluate("Module.caseworksSyncs")
