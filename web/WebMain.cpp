@@ -67,10 +67,13 @@ struct Page {
 
 Page* page = nullptr;
 
-int WatchFirstInput(void* self, SDL_Event* e) {
-  if (e->type == SDL_MOUSEBUTTONDOWN || e->type == SDL_KEYDOWN || e->type == SDL_FINGERDOWN) {
-    static_cast<Page*>(self)->interacted = true;
-  }
+// Called as SDL takes each event in, between two frames. A hidden tab gets no more frames and a
+// closing one none at all, so the game saves there and then rather than on a later frame.
+int WatchPage(void* self, SDL_Event* e) {
+  auto& p = *static_cast<Page*>(self);
+  if (e->type == SDL_MOUSEBUTTONDOWN || e->type == SDL_KEYDOWN || e->type == SDL_FINGERDOWN) p.interacted = true;
+  const bool hidden = e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN;
+  if ((hidden || e->type == SDL_APP_TERMINATING) && p.loop && p.game) p.game->SaveAll();
   return 0;
 }
 
@@ -197,7 +200,7 @@ int main() {
     Fail(p, error);
     return 1;
   }
-  SDL_AddEventWatch(&WatchFirstInput, &p);
+  SDL_AddEventWatch(&WatchPage, &p);
   caseworks_keep_audio_helpers();
   p.game = std::make_unique<game::Game>(options);
   p.game->ctx.saveFiles.afterCommit = [] { caseworks_persist(); };

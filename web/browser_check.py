@@ -192,18 +192,25 @@ class Page:
             return s if predicate(s) else None
         return wait_for(what, probe, seconds)
 
+    def frames(self, n=3):
+        """Waits for the page to draw n frames: the screens see one mouse change per frame."""
+        self.tools.evaluate("new Promise(done => { let left = %d; const next = () => --left ? "
+                            "requestAnimationFrame(next) : done(); requestAnimationFrame(next); })" % n)
+
     def click(self, x, y):
+        # Hover, press and release each in frames of their own, as a player's hand does on a slow
+        # machine too.
         for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
             self.tools.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
                             buttons=1 if kind == "mousePressed" else 0, clickCount=1)
-            time.sleep(0.05)
-        time.sleep(0.25)
+            self.frames()
+        self.frames(6)
 
     def type_text(self, text):
         for ch in text:
             self.tools.call("Input.dispatchKeyEvent", type="keyDown", text=ch, key=ch, unmodifiedText=ch)
             self.tools.call("Input.dispatchKeyEvent", type="keyUp", key=ch)
-            time.sleep(0.03)
+            self.frames(1)
 
     def canvas_origin(self):
         box = self.tools.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
@@ -284,7 +291,7 @@ def main():
         if not state.get("profileForm") or state.get("nickname"):
             raise Failure(f"a new browser should start at the profile form, not {state}")
         # Browsers start sound only after a click: the game waits for one before it opens the device.
-        if tools.evaluate("typeof SDL2 !== 'undefined' && SDL2.audioContext ? SDL2.audioContext.state : null"):
+        if tools.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : null"):
             raise Failure("the sound device was opened before the player's first click")
         x0, y0 = page.canvas_origin()
         at = lambda x, y: (x0 + x, y0 + y)
@@ -315,7 +322,7 @@ def main():
         page.click(*at(170, 737))  # Use Key
         opened = page.wait_state("the opening", lambda s: s.get("opened") == 1, 30)
         # The clicks opened the sound device on SDL's Web Audio driver.
-        audio = tools.evaluate("typeof SDL2 !== 'undefined' && SDL2.audioContext ? SDL2.audioContext.state : null")
+        audio = tools.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : null")
         if audio not in ("running", "suspended"):
             raise Failure(f"no sound device was opened after the first click (audio context: {audio})")
         thrown = [e["params"]["exceptionDetails"] for e in tools.events if e.get("method") == "Runtime.exceptionThrown"]
@@ -363,6 +370,13 @@ def main():
         return 0
     except Failure as e:
         print(f"web: FAILED: {e}", file=sys.stderr)
+        try:
+            for event in page.tools.events:
+                if event.get("method") == "Runtime.consoleAPICalled":
+                    args = [str(a.get("value", a.get("description", ""))) for a in event["params"]["args"]]
+                    print("web: console: " + " ".join(args)[:300], file=sys.stderr)
+        except Exception:
+            pass
         try:
             page.screenshot(os.path.join(out, "failure.png"))
             print(f"web: the page at the failure: {out}/failure.png", file=sys.stderr)
