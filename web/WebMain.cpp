@@ -81,13 +81,15 @@ int WatchPage(void* self, SDL_Event* e) {
 void Publish(Page& p) {
   std::string json = "{\"phase\":" + JsonString(p.phase);
   if (p.game && p.phase == "menu") {
-    const auto& g = *p.game;
+    auto& g = *p.game;
     const bool form = g.shell && g.shell->auth.form.visible;
     json += ",\"profileForm\":" + std::string(form ? "true" : "false");
     json += ",\"nickname\":" + JsonString(g.playerData.nickname);
     json += ",\"items\":" + std::to_string(g.playerData.items.size());
     json += ",\"opened\":" + std::to_string(g.unboxing.received.size());
     json += ",\"saves\":" + std::to_string(g.saveWriter().committed());
+    // The daily reward's clock, as the page's host told it.
+    if (const auto now = g.networkClock.Now()) json += ",\"networkTime\":" + JsonString(now->ToIso8601());
   }
   if (!p.error.empty()) json += ",\"error\":" + JsonString(p.error);
   json += "}";

@@ -286,6 +286,13 @@ def main():
         seconds = open_page(page, url)
         print(f"web: page of {size / 1e6:.1f} MB, main menu after {seconds:.2f} s")
 
+        # The daily reward's network time comes from the page's host (no NTP in a browser).
+        told = page.wait_state("the network time", lambda s: s.get("networkTime"), 20)["networkTime"]
+        local = time.mktime(time.strptime(told[:19], "%Y-%m-%dT%H:%M:%S"))
+        if abs(local - time.time()) > 120:
+            raise Failure(f"the network time {told} is not the time of the page's host")
+        print(f"web: network time from the page's host: {told[:19]}")
+
         # The first start: the warning, then the profile form.
         state = page.state()
         if not state.get("profileForm") or state.get("nickname"):
