@@ -233,6 +233,15 @@ void KeepPartner(FrontEnd& f, std::shared_ptr<game::Game> partner) {
 }  // namespace
 
 void DrawTrading(FrontEnd& front, ImVec2 min, ImVec2 max) {
+#ifdef __EMSCRIPTEN__
+  // A browser sends no UDP: the trade screen says so instead of offering what cannot work.
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  Painter::Panel(dl, min, max, kCard, 14);
+  dl->AddText(front.window.bold, front.window.bold->FontSize, Add(min, {20, 18}), Painter::Color(kGold), "Trading");
+  dl->AddText(front.window.small, front.window.small->FontSize, Add(min, {20, 46}), Painter::Color(kMuted),
+              "Trading on the local network needs the desktop game: there is no UDP in a browser.");
+  return;
+#endif
   if (front.game.trades.tradePanel.visible) {
     DrawSession(front, min, max);
   } else {

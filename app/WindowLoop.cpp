@@ -5,7 +5,6 @@
 #include "app/FramePacer.h"
 
 namespace app {
-namespace {
 
 // Window minimised or restored, focus lost or regained: the app goes to the background or comes
 // back, and the game saves either way.
@@ -51,25 +50,39 @@ class BackgroundWatch {
   bool background_ = false;
 };
 
-}  // namespace
+WindowLoop::WindowLoop(game::Game& g, FrontEnd& front)
+    : game_(g), front_(front), background_(std::make_unique<BackgroundWatch>(g)) {}
+
+WindowLoop::~WindowLoop() = default;
+
+bool WindowLoop::Step(const std::function<bool()>& quitAsked) {
+  if (finished_ || !front_.window.PollEvents() || (quitAsked && quitAsked())) return false;
+  background_->Apply();
+  game_.Frame();
+  front_.DrawFrame();
+  return true;
+}
+
+void WindowLoop::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  // Closed before the first frame registered the quit handler: everything is loaded, so it saves
+  // all the same.
+  if (game_.TargetFrameRate() == 0) {
+    game_.QuitSave();
+  } else {
+    game_.Quit();
+  }
+}
 
 void RunWindowLoop(game::Game& g, FrontEnd& front, const std::function<bool()>& quitAsked) {
-  BackgroundWatch background(g);
+  WindowLoop loop(g, front);
   FramePacer pacer;
-  while (front.window.PollEvents() && !(quitAsked && quitAsked())) {
-    background.Apply();
-    g.Frame();
-    front.DrawFrame();
+  while (loop.Step(quitAsked)) {
     pacer.SetRate(g.TargetFrameRate());
     pacer.Wait();
   }
-  // Closed before the first frame registered the quit handler: everything is loaded, so it saves
-  // all the same.
-  if (g.TargetFrameRate() == 0) {
-    g.QuitSave();
-  } else {
-    g.Quit();
-  }
+  loop.Finish();
 }
 
 }  // namespace app

@@ -41,12 +41,18 @@ bool NetworkClock::Poll() {
 
 void NetworkClock::Ask() {
   inFlight_ = std::make_shared<InFlight>();
+#ifdef __EMSCRIPTEN__
+  // No threads in the browser: the page's host answers at once, and Poll takes it in.
+  inFlight_->result = query_ ? query_() : std::nullopt;
+  inFlight_->done = true;
+#else
   std::thread([state = inFlight_, query = query_] {
     auto result = query ? query() : std::nullopt;
     std::lock_guard lock(state->mutex);
     state->result = result;
     state->done = true;
   }).detach();
+#endif
 }
 
 }  // namespace core

@@ -1,5 +1,7 @@
 #include "core/NetworkTime.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -11,6 +13,7 @@
 #include <cstring>
 
 namespace core {
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // Closes the socket on every way out.
@@ -40,6 +43,7 @@ uint32_t ReadWord(const std::array<uint8_t, 48>& b, size_t offset) {
 }
 
 }  // namespace
+#endif
 
 uint32_t NetworkTime::SwapEndianness(uint64_t x) {
   return static_cast<uint32_t>(((x & 0x000000ff) << 24) + ((x & 0x0000ff00) << 8) + ((x & 0x00ff0000) >> 8) +
@@ -55,7 +59,48 @@ platform::DateTime NetworkTime::FromTimestamp(uint32_t seconds, uint32_t fractio
   return utc.ToLocalFromUtc();
 }
 
+std::optional<platform::DateTime> NetworkTime::FromHttpDate(std::string_view header) {
+  // IMF-fixdate, the one form a server may send: "Www, DD Mon YYYY HH:MM:SS GMT".
+  static constexpr std::string_view kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (header.size() != 29 || header.substr(3, 2) != ", " || header.substr(25) != " GMT") return std::nullopt;
+  if (std::find(std::begin(kDays), std::end(kDays), header.substr(0, 3)) == std::end(kDays)) return std::nullopt;
+  auto number = [&](size_t at, size_t digits) -> std::optional<int> {
+    int value = 0;
+    for (size_t i = at; i < at + digits; ++i) {
+      if (header[i] < '0' || header[i] > '9') return std::nullopt;
+      value = value * 10 + (header[i] - '0');
+    }
+    return value;
+  };
+  const auto monthAt = std::find(std::begin(kMonths), std::end(kMonths), header.substr(8, 3));
+  if (monthAt == std::end(kMonths) || header[7] != ' ' || header[11] != ' ' || header[16] != ' ' ||
+      header[19] != ':' || header[22] != ':')
+    return std::nullopt;
+  const int month = static_cast<int>(monthAt - std::begin(kMonths)) + 1;
+  const auto day = number(5, 2), year = number(12, 4), hour = number(17, 2), minute = number(20, 2),
+             second = number(23, 2);
+  if (!day || !year || !hour || !minute || !second) return std::nullopt;
+  if (*year < 1900 || *day < 1 || *day > platform::DateTime::DaysInMonth(*year, month) || *hour > 23 ||
+      *minute > 59 || *second > 60)
+    return std::nullopt;
+  // A leap second reads as the last second of its minute.
+  const auto utc = platform::DateTime::FromParts(*year, month, *day, *hour, *minute, std::min(*second, 59), 0,
+                                                 platform::DateTimeKind::Utc);
+  return utc.ToLocalFromUtc();
+}
+
 platform::DateTime NetworkTime::GetNetworkTime(const std::string& host, uint16_t port) {
+#ifdef __EMSCRIPTEN__
+  (void)host;
+  (void)port;
+  const auto header = PageHostDateHeader();
+  if (!header) throw NetworkTimeError("the page's host sent no Date header");
+  const auto time = FromHttpDate(*header);
+  if (!time) throw NetworkTimeError("the page's host sent a Date header that is no date: \"" + *header + "\"");
+  return *time;
+#else
   std::array<uint8_t, 48> buffer{};
   buffer[0] = 0x1B;  // leap indicator 0, version 3, mode 3 (client)
 
@@ -98,6 +143,7 @@ platform::DateTime NetworkTime::GetNetworkTime(const std::string& host, uint16_t
                            std::to_string(received) + " bytes");
   }
   return FromTimestamp(ReadWord(buffer, 40), ReadWord(buffer, 44));
+#endif
 }
 
 }  // namespace core

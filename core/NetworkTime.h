@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/DateTime.h"
 
@@ -29,6 +31,16 @@ class NetworkTime {
 
   // The local time that an answer's transmit timestamp (seconds and fraction since 1900) means.
   static platform::DateTime FromTimestamp(uint32_t seconds, uint32_t fraction);
+
+  // Where no time server can be reached (a browser sends no UDP), the page's own host tells the
+  // time: the local time an HTTP Date header ("Sun, 06 Nov 1994 08:49:37 GMT") means, or none
+  // when the header is not of that form.
+  static std::optional<platform::DateTime> FromHttpDate(std::string_view header);
 };
+
+#ifdef __EMSCRIPTEN__
+// The Date header of a request to the page's host; none when it gave none.
+std::optional<std::string> PageHostDateHeader();
+#endif
 
 }  // namespace core

@@ -148,6 +148,7 @@ std::optional<std::string> Commit(const std::filesystem::path& dataDir, SaveFile
     return Fail(state, log, "The save was committed but not all of it is in place yet (" + *late +
                                 "); the next start finishes it");
   state.lastError.clear();
+  if (state.afterCommit) state.afterCommit();
   return std::nullopt;
 }
 
@@ -314,14 +315,31 @@ void SnapshotCopier::Detach(std::vector<PriceLastBuy>& history) {
 }
 
 SaveWriter::~SaveWriter() {
+#ifndef __EMSCRIPTEN__
   if (!thread_.joinable()) return;
   thread_.request_stop();
   thread_.join();  // the thread writes what it still holds first
+#endif
 }
 
 void SaveWriter::Submit(SaveEncoder encode) {
   // A start that had to finish a cut-short save does so here, before the writer owns the files.
   RecoverSaves(ctx_);
+  if (inline_) {
+    // Nothing can be waiting: each save is written before the next is handed over.
+    {
+      std::lock_guard lock(mutex_);
+      ++submitted_;
+      busy_ = true;
+    }
+    SaveReport report = Write(std::move(encode));
+    std::lock_guard lock(mutex_);
+    busy_ = false;
+    ++committed_;
+    reports_.push_back(std::move(report));
+    return;
+  }
+#ifndef __EMSCRIPTEN__
   std::optional<SaveEncoder> older;  // let go of outside the lock
   std::lock_guard lock(mutex_);
   if (waiting_) {
@@ -332,6 +350,7 @@ void SaveWriter::Submit(SaveEncoder encode) {
   ++submitted_;
   if (!thread_.joinable()) thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
   wake_.notify_one();
+#endif
 }
 
 void SaveWriter::Idle(bool dropWaiting) {
@@ -363,6 +382,24 @@ uint64_t SaveWriter::replaced() const {
   return replaced_;
 }
 
+SaveReport SaveWriter::Write(SaveEncoder encode) {
+  SaveReport report;
+  SaveBatch batch;
+  try {
+    report.error = encode(batch);
+  } catch (const std::exception& e) {  // an encoder should say why itself; a thread must not throw
+    report.error = std::string("Nothing was saved: the save could not be encoded (") + e.what() + ")";
+  }
+  encode = nullptr;  // the snapshot goes here, not under the lock the frame takes
+  if (report.error) {
+    report.log.push_back(*report.error);  // nothing is written then: the previous save stays whole
+  } else {
+    report.error = Commit(ctx_.dataDir, ctx_.saveFiles, batch, report.log);
+  }
+  return report;
+}
+
+#ifndef __EMSCRIPTEN__
 void SaveWriter::Run(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -374,21 +411,7 @@ void SaveWriter::Run(std::stop_token stop) {
     busy_ = true;
     lock.unlock();
 
-    SaveReport report;
-    {
-      SaveBatch batch;
-      try {
-        report.error = encode(batch);
-      } catch (const std::exception& e) {  // an encoder should say why itself; a thread must not throw
-        report.error = std::string("Nothing was saved: the save could not be encoded (") + e.what() + ")";
-      }
-      encode = nullptr;  // the snapshot goes here, not under the lock the frame takes
-      if (report.error) {
-        report.log.push_back(*report.error);  // nothing is written then: the previous save stays whole
-      } else {
-        report.error = Commit(ctx_.dataDir, ctx_.saveFiles, batch, report.log);
-      }
-    }
+    SaveReport report = Write(std::move(encode));
 
     lock.lock();
     busy_ = false;
@@ -397,6 +420,7 @@ void SaveWriter::Run(std::stop_token stop) {
     idle_.notify_all();
   }
 }
+#endif
 
 std::vector<std::string> TakeSaveNotices(GameContext& ctx) { return std::exchange(ctx.saveFiles.notices, {}); }
 

@@ -5,10 +5,12 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <string_view>
+#ifndef __EMSCRIPTEN__
+#include <stop_token>
 #include <thread>
+#endif
 #include <utility>
 #include <vector>
 
@@ -83,9 +85,16 @@ struct SaveReport {
 // started, and saves commit in the order they were taken. While it works it owns the files and
 // ctx.saveFiles; the main thread waits for it (Idle) before it saves itself or touches them.
 // The thread starts with the first save and, when the writer goes, finishes what it was given.
+// Inline, each save is encoded and committed within Submit, in the same order, with the same
+// reports: the browser build has no threads.
 class SaveWriter {
  public:
-  explicit SaveWriter(GameContext& ctx) : ctx_(ctx) {}
+#ifdef __EMSCRIPTEN__
+  static constexpr bool kInlineByDefault = true;
+#else
+  static constexpr bool kInlineByDefault = false;
+#endif
+  explicit SaveWriter(GameContext& ctx, bool writesInline = kInlineByDefault) : ctx_(ctx), inline_(writesInline) {}
   SaveWriter(const SaveWriter&) = delete;
   SaveWriter& operator=(const SaveWriter&) = delete;
   ~SaveWriter();
@@ -102,19 +111,29 @@ class SaveWriter {
   uint64_t submitted() const;
   uint64_t committed() const;  // written out (or failed) on the writer
   uint64_t replaced() const;   // dropped for a newer one before they started
+  bool writesInline() const { return inline_; }
 
  private:
+  // Encodes and commits one save; touches only the files and ctx.saveFiles.
+  SaveReport Write(SaveEncoder encode);
+#ifndef __EMSCRIPTEN__
   void Run(std::stop_token stop);
+#endif
 
   GameContext& ctx_;
+  const bool inline_;
   mutable std::mutex mutex_;
+#ifndef __EMSCRIPTEN__
   std::condition_variable_any wake_;   // a save was handed over, or the writer should stop
+#endif
   std::condition_variable idle_;       // a save finished
   std::optional<SaveEncoder> waiting_;
   bool busy_ = false;
   uint64_t submitted_ = 0, committed_ = 0, replaced_ = 0;
   std::vector<SaveReport> reports_;
+#ifndef __EMSCRIPTEN__
   std::jthread thread_;  // last: it stops and joins before the rest goes
+#endif
 };
 
 // Before any save file is read: a committed save whose renames were cut short is finished, the

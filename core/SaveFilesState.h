@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ struct SaveFilesState {
   std::vector<std::string> notices;               // for the player: "Title:Body", shown once
   std::string lastError;                          // the last failure logged, so a retry logs once
   platform::FileFaults faults;                    // test hooks of the file layer
+  std::function<void()> afterCommit;              // after each whole save (the browser persists it)
 };
 
 }  // namespace core
