@@ -35,10 +35,6 @@ bool ButtonAt(FrontEnd& front, const std::string& label, ImVec2 at, ImVec2 size,
   return front.painter.Button(label, size, id, selected);
 }
 
-void StartWatching(FrontEnd& front) {
-  if (front.game.matchFlow.matchStarted) front.overlay = [](FrontEnd& f) { DrawMatchMap(f); };
-}
-
 void DrawHistory(FrontEnd& front, ImDrawList*, ImVec2 min, ImVec2 max) { DrawMatchHistoryPanel(front, min, max); }
 
 void DrawMatchFound(FrontEnd& front) {

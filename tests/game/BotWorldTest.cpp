@@ -130,8 +130,8 @@ TEST_F(BotWorld, AContainerOpenedByAPlayerOfTheRunningMatchReachesItsFeed) {
     const auto& feed = g->matchFlow.containerFeed;
     ASSERT_EQ(feed.size(), playing ? 1u : 0u);
     if (playing) {
-      EXPECT_EQ(feed.front().rfind(bot->Nickname() + " has opened a container and found:", 0), 0u) << feed.front();
-      EXPECT_NE(feed.front().find(g->items.GetItemName(*bot->botData.items[0], false, true, false)), std::string::npos);
+      EXPECT_EQ(feed.front().text.rfind(bot->Nickname() + " has opened a container and found:", 0), 0u) << feed.front().text;
+      EXPECT_NE(feed.front().text.find(g->items.GetItemName(*bot->botData.items[0], false, true, false)), std::string::npos);
     }
   }
 }
