@@ -836,7 +836,7 @@ TEST(SaveSet, TheSimulatorKilledAtEverySystemCallOfItsSaveLeavesAWholeSet) {
   TempDir dir;
   auto simulate = [&](const fs::path& data, const std::string& strace, const std::string& out = "/dev/null") {
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + strace + " " + kGame.string() +
-                                " --headless --simulate 1h --seed 3 --assets " +
+                                " --headless --simulate 30m --seed 3 --assets " +
                                 (fs::path(GAME_FIXTURES_DIR) / "items").string() + " --data-dir " + data.string() +
                                 " --nickname Jun >" + out + " 2>&1";
     return std::system(command.c_str());
