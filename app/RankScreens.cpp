@@ -27,7 +27,11 @@ bool FinishCompetitive(FrontEnd& f, double after, int winsBefore, int skillBefor
   auto& flow = g.matchFlow;
   flow.ChangeSpeedMultiplier();
   flow.ChangeSpeedMultiplier();
-  for (int i = 0; i < 20000 && !flow.awardsDone && flow.matchStarted; ++i) g.Advance(0.05);
+  // Short rounds: the fights of their first seconds, then the clock runs out.
+  for (int i = 0; i < 20000 && !flow.awardsDone && flow.matchStarted; ++i) {
+    if (!flow.roundEnded && flow.timer > 15) flow.SetTimerSeconds(15);
+    g.Advance(0.05);
+  }
   if (!flow.awardsDone) return false;
   // A few more drops than the match gave, so the presentation outlasts the shot's frames.
   const auto& list = g.players.playerList();

@@ -53,28 +53,6 @@ void Bar(ImDrawList* dl, ImVec2 a, ImVec2 b, float value, float max, const platf
 // Kills, deaths and score headings, or values, in the row's last columns.
 constexpr float kStatsFrom = 0.62f, kStatWidth = 0.12f;
 
-// One statistics row: avatar, name, money, rank and skill-group pictures, kills, deaths, score.
-void DrawStatRow(FrontEnd& front, ImDrawList* dl, const match::StatRow& row, ImVec2 a, ImVec2 b) {
-  Painter::Panel(dl, a, b, row.local ? kCardLight : kCard, 6);
-  const float w = b.x - a.x, h = b.y - a.y;
-  Picture(front, dl, row.avatar, Add(a, {4, 2}), {a.x + 4 + h - 4, b.y - 2});
-  float x = a.x + h + 6;
-  const float nameEnd = a.x + w * (row.money.empty() ? 0.44f : 0.36f);
-  front.painter.Text(dl, Label(row.name, row.nameColor), {x, a.y}, {nameEnd, b.y}, front.window.regular);
-  x = nameEnd + 4;
-  if (!row.money.empty()) {
-    front.painter.Text(dl, Label(row.money, views::kGreen), {x, a.y}, {a.x + w * 0.46f, b.y}, front.window.small);
-    x = a.x + w * 0.46f + 4;
-  }
-  Picture(front, dl, row.rank, {x, a.y + 2}, {x + h * 1.4f, b.y - 2});
-  Picture(front, dl, row.skillGroup, {x + h * 1.4f + 4, a.y + 2}, {x + h * 2.8f + 4, b.y - 2});
-  const std::string* stats[3] = {&row.kills, &row.deaths, &row.score};
-  for (int i = 0; i < 3; ++i) {
-    const float from = a.x + w * (kStatsFrom + kStatWidth * static_cast<float>(i));
-    front.painter.Text(dl, Label(*stats[i], kWhite, Align::MiddleCenter), {from, a.y}, {from + w * kStatWidth, b.y},
-                       front.window.regular);
-  }
-}
 
 // Over the rows' own columns, so each heading stands above its numbers.
 void StatHeadings(FrontEnd& front, ImDrawList* dl, ImVec2 a, ImVec2 b) {
@@ -171,6 +149,28 @@ void DrawSkillGroup(FrontEnd& front, ImDrawList* dl, const match::RankScreenBeha
 }
 
 }  // namespace
+
+void DrawStatRow(FrontEnd& front, ImDrawList* dl, const match::StatRow& row, ImVec2 a, ImVec2 b) {
+  Painter::Panel(dl, a, b, row.local ? kCardLight : kCard, 6);
+  const float w = b.x - a.x, h = b.y - a.y;
+  Picture(front, dl, row.avatar, Add(a, {4, 2}), {a.x + 4 + h - 4, b.y - 2});
+  float x = a.x + h + 6;
+  const float nameEnd = a.x + w * (row.money.empty() ? 0.44f : 0.36f);
+  front.painter.Text(dl, Label(row.name, row.nameColor), {x, a.y}, {nameEnd, b.y}, front.window.regular);
+  x = nameEnd + 4;
+  if (!row.money.empty()) {
+    front.painter.Text(dl, Label(row.money, views::kGreen), {x, a.y}, {a.x + w * 0.46f, b.y}, front.window.small);
+    x = a.x + w * 0.46f + 4;
+  }
+  Picture(front, dl, row.rank, {x, a.y + 2}, {x + h * 1.4f, b.y - 2});
+  Picture(front, dl, row.skillGroup, {x + h * 1.4f + 4, a.y + 2}, {x + h * 2.8f + 4, b.y - 2});
+  const std::string* stats[3] = {&row.kills, &row.deaths, &row.score};
+  for (int i = 0; i < 3; ++i) {
+    const float from = a.x + w * (kStatsFrom + kStatWidth * static_cast<float>(i));
+    front.painter.Text(dl, Label(*stats[i], kWhite, Align::MiddleCenter), {from, a.y}, {from + w * kStatWidth, b.y},
+                       front.window.regular);
+  }
+}
 
 void DrawRankScreen(FrontEnd& front) {
   auto& flow = front.game.matchFlow;

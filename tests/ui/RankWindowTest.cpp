@@ -30,22 +30,30 @@ TEST(RankWindow, AMatchEndsOnTheRankScreenWhoseButtonGoesBackToTheMenu) {
   ASSERT_TRUE(click(g.matchFlow.mapPool.front()));
   ASSERT_TRUE(g.matchFlow.searchPanel);
   // The bots searching meanwhile fill the lobby.
-  for (int i = 0; i < 200 && !w.Find(LayoutItem::Kind::Button, "Accept"); ++i) w.Frames(30);
+  for (int i = 0; i < 600 && !w.Find(LayoutItem::Kind::Button, "Accept"); ++i) {
+    g.Advance(0.25);
+    w.Frames(1);
+  }
   ASSERT_TRUE(click("Accept"));
   auto& flow = g.matchFlow;
   ASSERT_TRUE(flow.matchStarted) << flow.startError;
   flow.ChangeSpeedMultiplier();
   flow.ChangeSpeedMultiplier();
-  // The match on the map, a frame drawn every two seconds of it.
-  for (int i = 0; i < 500 && !flow.awardsDone; ++i) {
-    g.Advance(2.0);
-    w.Frames(1);
+  // The match on the map, each round cut short by its clock running out.
+  for (int i = 0; i < 20000 && !flow.awardsDone; ++i) {
+    if (!flow.roundEnded && flow.timer > 1) flow.SetTimerSeconds(1);
+    g.Advance(0.05);
+    if (i % 20 == 0) w.Frames(1);
   }
   ASSERT_TRUE(flow.awardsDone);
   EXPECT_FALSE(w.Find(LayoutItem::Kind::Panel, "##rankscreen"));  // it waits a moment first
-  for (int i = 0; i < 300 && !w.Find(LayoutItem::Kind::Panel, "##rankscreen"); ++i) w.Frames(1);
+  for (int i = 0; i < 60 && !w.Find(LayoutItem::Kind::Panel, "##rankscreen"); ++i) {
+    g.Advance(0.1);
+    w.Frames(1);
+  }
   ASSERT_TRUE(w.Find(LayoutItem::Kind::Panel, "##rankscreen"));
-  w.Frames(90);  // the experience earned comes in
+  g.Advance(1.5);  // the experience earned comes in
+  w.Frames(2);
   ASSERT_TRUE(flow.matchStarted);
   ASSERT_TRUE(click("Back to menu"));
   EXPECT_FALSE(flow.matchStarted);
