@@ -65,19 +65,17 @@ void DrawFigure(FrontEnd& front, ImDrawList* dl, const std::string& id, const st
     pts.push_back({ia.x + (ib.x - ia.x) * (p.x - bounds.minX) / (bounds.maxX - bounds.minX),
                    ib.y - (ib.y - ia.y) * (p.y - bounds.minY) / (bounds.maxY - bounds.minY)});
   const ImU32 ink = Painter::Color(color);
-  if (pts.size() >= 2) {
-    dl->AddPolyline(pts.data(), static_cast<int>(pts.size()), ink, 0, 2);
-  } else if (pts.size() == 1) {
-    // A single value: a flat line at its height, so the card is not empty.
-    dl->AddLine({ia.x, pts[0].y}, {ib.x, pts[0].y}, ink, 2);
-  }
-  if (now) dl->AddCircleFilled(pts.back(), 3.5f, ink);
+  if (pts.size() >= 2) dl->AddPolyline(pts.data(), static_cast<int>(pts.size()), ink, 0, 2);
+  // The latest value, or a value seen once, as a dot where it was.
+  if (now || pts.size() == 1) dl->AddCircleFilled(pts.back(), 3.5f, ink);
 
-  std::string range = "none listed in these hours";
-  if (!points.empty()) {
+  std::string range = "none listed";
+  if (points.size() == 1) {
+    range = "once, at " + format(points.front().y);
+  } else if (!points.empty()) {
     const auto [lo, hi] = std::minmax_element(points.begin(), points.end(),
                                               [](const auto& x, const auto& y) { return x.y < y.y; });
-    range = lo->y == hi->y ? format(lo->y) + " all along" : format(lo->y) + " to " + format(hi->y);
+    range = lo->y == hi->y ? "steady at " + format(lo->y) : format(lo->y) + " to " + format(hi->y);
   }
   const float foot = (b.x - a.x) * 0.64f;
   Line(front, dl, range, {a.x + 10, b.y - 22}, {a.x + foot, b.y - 2}, front.window.small, kMuted);
