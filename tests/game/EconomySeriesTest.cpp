@@ -53,6 +53,7 @@ TEST(EconomyInGame, TheReportIsTheSamplersAndTheSamplesComeBackAfterARestart) {
   TempDir sim, plain;
   constexpr double kRun = 3.5 * 3600;
   Game a(Options(sim.path, kMorning));
+  a.simulateMatches = false;  // the local player's matches would draw from the random source
   ASSERT_EQ(a.Start(), std::nullopt);
   const SimulationReport report = SimulateAndQuit(a, kRun);
   ASSERT_EQ(report.saveError, std::nullopt);

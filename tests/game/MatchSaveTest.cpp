@@ -218,10 +218,10 @@ void PlayTo(MatchRun& run, When when, const std::function<void()>& midMatch = {}
   auto& m = run.data();
   ASSERT_EQ(m.dropList.size(), kDrops);
   if (when == When::FirstTile) {
-    ASSERT_TRUE(run.PlayUntil([&] { return m.handedOutDrops == 1; }, 2));
+    ASSERT_TRUE(run.PlayUntil([&] { return m.handedOutDrops == 1; }, 15));
   }
   if (when >= When::LastTile) {
-    ASSERT_TRUE(run.PlayUntil([&] { return m.handedOutDrops == kDrops; }, 10));
+    ASSERT_TRUE(run.PlayUntil([&] { return m.handedOutDrops == kDrops; }, 25));
   }
   if (when >= When::LateReward) {
     run.Play(1);

@@ -853,13 +853,10 @@ TEST(SaveSet, TheSimulatorKilledAtEverySystemCallOfItsSaveLeavesAWholeSet) {
   ASSERT_EQ(simulate(cleanDir, "", cleanReport.string()), 0);
   const Holdings clean = LoadHoldings(cleanDir);
   const std::string report = ReadAll(cleanReport);
-  const auto matchLine = report.find("matches played");
-  ASSERT_NE(matchLine, std::string::npos) << report;
-  unsigned played = 0, matchKills = 0, drops = 0, lobbies = 0;
-  ASSERT_EQ(std::sscanf(report.c_str() + matchLine, "matches played %u (kills %u, drops %u, bot lobbies %u)", &played,
-                        &matchKills, &drops, &lobbies),
-            4)
-      << report;
+  const auto lobbyLine = report.find("bot lobbies");
+  ASSERT_NE(lobbyLine, std::string::npos) << report;
+  unsigned lobbies = 0, drops = 0;
+  ASSERT_EQ(std::sscanf(report.c_str() + lobbyLine, "bot lobbies %u (drops %u)", &lobbies, &drops), 2) << report;
   EXPECT_GT(lobbies, 0u) << report;
   EXPECT_GT(drops, 0u) << "the new set has drops to lose or double";
 
