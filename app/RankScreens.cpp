@@ -23,7 +23,6 @@ bool FinishCompetitive(FrontEnd& f, double after, int winsBefore, int skillBefor
     std::cerr << "game: " << error << "\n";
     return false;
   }
-  f.overlay = [](FrontEnd& fe) { DrawMatchMap(fe); };
   auto& flow = g.matchFlow;
   flow.ChangeSpeedMultiplier();
   flow.ChangeSpeedMultiplier();
