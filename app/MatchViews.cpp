@@ -149,19 +149,23 @@ void DrawDropTile(FrontEnd& front, ImDrawList* dl, const match::DropTile& shown,
 }
 
 // The end-of-match drop panel over the foot of the map: the tiles in the order they came.
-void DrawDropPanel(FrontEnd& front, ImDrawList* dl, ImVec2 a, ImVec2 b) {
+// Under the rank screen the strip is low, so the title stands at the left of smaller tiles.
+void DrawDropPanel(FrontEnd& front, ImDrawList* dl, ImVec2 a, ImVec2 b, bool low) {
   const auto& flow = front.game.matchFlow;
   Painter::Panel(dl, a, b, kCard, 14);
   auto& layout = front.painter.layout;
   layout.PushPanel("##drops", a, b);
-  front.painter.Text(dl, Label("Drops", kGold), Add(a, {18, 8}), {b.x - 18, a.y + 40}, front.window.bold);
-  const ImVec2 listMin{a.x + 18, a.y + 46}, listMax{b.x - 18, b.y - 12};
+  const ImVec2 titleMax = low ? ImVec2{a.x + 100, a.y + 48} : ImVec2{b.x - 18, a.y + 40};
+  front.painter.Text(dl, Label("Drops", kGold), Add(a, {18, 8}), titleMax, front.window.bold);
+  const ImVec2 listMin = low ? ImVec2{a.x + 108, a.y + 8} : ImVec2{a.x + 18, a.y + 46};
+  const ImVec2 listMax{b.x - 18, b.y - (low ? 8 : 12)};
+  const ImVec2 cell = low ? ImVec2{112, 130} : ImVec2{150, 180};
   if (flow.dropTiles.empty()) {
     front.painter.Text(dl, Label("No drops this match.", kMuted), listMin, {listMax.x, listMin.y + 30},
                        front.window.regular);
   } else {
     layout.BeginList("##droptiles", flow.dropTiles.size());
-    views::ScrollGrid(front, "##droptiles", listMin, listMax, flow.dropTiles.size(), {150, 180}, 14,
+    views::ScrollGrid(front, "##droptiles", listMin, listMax, flow.dropTiles.size(), cell, 14,
                       [&](ImDrawList* gdl, size_t k, ImVec2 ta, ImVec2 tb) {
                         DrawDropTile(front, gdl, flow.dropTiles[k], ta, tb);
                         return false;
@@ -341,17 +345,22 @@ void DrawMatchPanels(FrontEnd& front, ImVec2 min, ImVec2 max) {
   DrawRankScreen(front);
   auto& flow = front.game.matchFlow;
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  if (ButtonAt(front, flow.statsOpen ? "Hide scoreboard" : "Scoreboard", {max.x - 200, max.y - 50}, {190, 40},
-               "##stats"))
-    flow.OpenStatsMenu();
-  ImGui::BeginDisabled(!flow.buyWindowOpen || flow.MatchEnded());
-  if (ButtonAt(front, "Buy", {max.x - 320, max.y - 50}, {110, 40}, "##buy")) front.game.buyMenu.OpenBuyMenu();
-  ImGui::EndDisabled();
+  // The rank screen covers the match's end: its own scoreboard and button lead on, and the drops
+  // come in the strip below it.
+  const bool underRank = front.game.rankScreen.rankPanel;
+  if (!underRank) {
+    if (ButtonAt(front, flow.statsOpen ? "Hide scoreboard" : "Scoreboard", {max.x - 200, max.y - 50}, {190, 40},
+                 "##stats"))
+      flow.OpenStatsMenu();
+    ImGui::BeginDisabled(!flow.buyWindowOpen || flow.MatchEnded());
+    if (ButtonAt(front, "Buy", {max.x - 320, max.y - 50}, {110, 40}, "##buy")) front.game.buyMenu.OpenBuyMenu();
+    ImGui::EndDisabled();
+  }
   DrawWinnerPanel(front, dl, min, max);
   DrawBuyMenu(front, min, max);
   // The drop panel takes the foot of the map; the scoreboard, when open, what is above it.
-  const ImVec2 dropsMin{min.x + 40, max.y - 318};
-  if (flow.dropPanel) DrawDropPanel(front, dl, dropsMin, {max.x - 40, max.y - 62});
+  const ImVec2 dropsMin{min.x + 40, underRank ? std::max(max.y - 318, RankScreenBottom() + 8) : max.y - 318};
+  if (flow.dropPanel) DrawDropPanel(front, dl, dropsMin, {max.x - 40, underRank ? max.y - 8 : max.y - 62}, underRank);
   if (!flow.statsOpen) return;
   const ImVec2 a{min.x + 40, min.y + 110}, b{max.x - 40, flow.dropPanel ? dropsMin.y - 10 : max.y - 70};
   Painter::Panel(dl, a, b, kCard, 14);

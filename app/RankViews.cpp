@@ -172,12 +172,14 @@ void DrawStatRow(FrontEnd& front, ImDrawList* dl, const match::StatRow& row, ImV
   }
 }
 
+float RankScreenBottom() { return std::max(72.0f + 420, ImGui::GetIO().DisplaySize.y - 200); }
+
 void DrawRankScreen(FrontEnd& front) {
   auto& flow = front.game.matchFlow;
   const auto& r = front.game.rankScreen;
   if (!r.rankPanel || !flow.matchStarted) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  const ImVec2 a{16, 72}, b{size.x - 16, std::max(a.y + 420, size.y - 200)};
+  const ImVec2 a{16, 72}, b{size.x - 16, RankScreenBottom()};
   ImGui::SetNextWindowPos(a);
   ImGui::SetNextWindowSize({b.x - a.x, b.y - a.y});
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.03f, 0.03f, 0.05f, 1));

@@ -15,6 +15,8 @@ namespace app {
 // earned, then the skill group. Its button leaves the match (the drops not yet shown are given).
 // The bottom of the window stays free for the drops shown meanwhile.
 void DrawRankScreen(FrontEnd& front);
+// Where the rank screen's window ends; the drops are shown below it.
+float RankScreenBottom();
 // The history panel of the Play tab in [min, max]: a tile per recorded match, or the detail of
 // the one opened.
 void DrawMatchHistoryPanel(FrontEnd& front, ImVec2 min, ImVec2 max);
