@@ -17,6 +17,14 @@ const platform::Color kGreen{0.35f, 0.85f, 0.45f, 1};
 
 ImVec2 Add(ImVec2 a, ImVec2 b) { return {a.x + b.x, a.y + b.y}; }
 
+platform::ui::Text Label(std::string text, const platform::Color& color, platform::ui::Align align) {
+  platform::ui::Text t;
+  t.text = std::move(text);
+  t.color = color;
+  t.align = align;
+  return t;
+}
+
 void DrawItemTile(FrontEnd& front, ImDrawList* dl, const inventory::ItemBehaviour& tile, ImVec2 min,
                   ImVec2 max, float opacity, bool wear) {
   auto& painter = front.painter;

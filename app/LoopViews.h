@@ -33,6 +33,9 @@ namespace views {
 // Shared by the views of this loop.
 extern const platform::Color kCard, kCardLight, kGold, kMuted, kWhite, kGreen;
 ImVec2 Add(ImVec2 a, ImVec2 b);
+// A text widget for `Painter::Text`, left-aligned and white unless told.
+platform::ui::Text Label(std::string text, const platform::Color& color = kWhite,
+                         platform::ui::Align align = platform::ui::Align::MiddleLeft);
 // An item tile drawn in [min, max] at an opacity; without `wear`, its wear overlay is left out.
 void DrawItemTile(FrontEnd& front, ImDrawList* dl, const inventory::ItemBehaviour& tile, ImVec2 min,
                   ImVec2 max, float opacity = 1, bool wear = true);

@@ -15,6 +15,9 @@ using match::MapBehaviour;
 using match::MapCharacterBehaviour;
 using platform::Vec3;
 using views::Add;
+using views::Label;
+// The map's labels stand centred in their boxes.
+constexpr auto kCentred = platform::ui::Align::MiddleCenter;
 
 const platform::Color kFloor{0.16f, 0.18f, 0.20f, 1};
 const platform::Color kWall{0.36f, 0.38f, 0.44f, 1};
@@ -144,22 +147,13 @@ void DrawBombAndMarkers(ImDrawList* dl, const MapBehaviour& map, const MapFrame&
   dl->AddText(font, font->FontSize, {at.x - size.x / 2, at.y + 9}, IM_COL32(255, 190, 90, 255), label);
 }
 
-platform::ui::Text Label(std::string text, const platform::Color& color,
-                        platform::ui::Align align = platform::ui::Text{}.align) {
-  platform::ui::Text t;
-  t.text = std::move(text);
-  t.color = color;
-  t.align = align;
-  return t;
-}
-
 void DrawHud(FrontEnd& front, ImDrawList* dl, const MapBehaviour& map, ImVec2 min, ImVec2 max) {
   auto& w = front.window;
   Painter::Panel(dl, min, max, views::kCard, 12);
   const auto& hud = map.hud;
   dl->AddText(w.small, w.small->FontSize, Add(min, {16, 14}), Painter::Color(views::kMuted), "SELECTED");
   std::string name = hud.nickname.text.empty() ? "-" : hud.nickname.text;
-  front.painter.Text(dl, Label(name, views::kWhite), Add(min, {16, 32}), {max.x - 16, min.y + 60},
+  front.painter.Text(dl, Label(name, views::kWhite, kCentred), Add(min, {16, 32}), {max.x - 16, min.y + 60},
                      w.bold);
   const auto* c = map.SelectedPlayer();
   const platform::Color side = c ? c->circle.color : views::kMuted;
@@ -180,7 +174,7 @@ void DrawHud(FrontEnd& front, ImDrawList* dl, const MapBehaviour& map, ImVec2 mi
   if (!hud.weaponImage.sprite.name.empty())
     front.painter.Image(dl, hud.weaponImage, Add(pic, {8, 6}), Add(picEnd, {-8, -6}));
   if (hud.weaponOutline) dl->AddRect(pic, picEnd, Painter::Color(hud.outlineColor), 8, 0, 2.5f);
-  front.painter.Text(dl, Label(hud.weaponText.text, views::kGold), {min.x + 12, min.y + 252},
+  front.painter.Text(dl, Label(hud.weaponText.text, views::kGold, kCentred), {min.x + 12, min.y + 252},
                      {max.x - 12, min.y + 276}, w.bold);
 }
 
@@ -203,12 +197,12 @@ void DrawKillFeed(FrontEnd& front, ImDrawList* dl, const match::MatchmakingBehav
     dl->AddRectFilled(a, b, IM_COL32(0, 0, 0, static_cast<int>(70 * opacity)), 4);
     if (k.outlined) dl->AddRect(a, b, Painter::Color({0.9f, 0.24f, 0.24f, 1}, opacity), 4, 0, 1.5f);
     if (!k.killer.empty())
-      front.painter.Text(dl, Label(k.killer, match::SideColor(static_cast<core::Team>(k.killerSide))),
+      front.painter.Text(dl, Label(k.killer, match::SideColor(static_cast<core::Team>(k.killerSide)), kCentred),
                          {a.x + 4, a.y}, {a.x + 4 + nameW, b.y}, font, opacity);
     platform::ui::Image icon;
     icon.sprite = {front.game.ctx.database.weaponsHUD.Folder(), k.icon};
     front.painter.Image(dl, icon, {a.x + nameW + 8, a.y + 2}, {a.x + nameW + 52, b.y - 2}, opacity);
-    front.painter.Text(dl, Label(k.victim, match::SideColor(static_cast<core::Team>(k.victimSide))),
+    front.painter.Text(dl, Label(k.victim, match::SideColor(static_cast<core::Team>(k.victimSide)), kCentred),
                        {a.x + nameW + 56, a.y}, {b.x - 4, b.y}, font, opacity);
     y += line;
   }
@@ -284,7 +278,7 @@ void DrawTopBar(FrontEnd& front, ImDrawList* dl, match::MatchmakingBehaviour& m,
     for (size_t i = 0; i < m.topBarScores.size(); ++i) {
       const auto& e = m.topBarScores[i];
       const ImVec2 a{left + cell * static_cast<float>(i), 4};
-      front.painter.Text(dl, Label(e.place, views::kGold), a, {a.x + 36, a.y + 48}, w.bold);
+      front.painter.Text(dl, Label(e.place, views::kGold, kCentred), a, {a.x + 36, a.y + 48}, w.bold);
       TopBarAvatar(front, dl, e, {a.x + 38, a.y + 6}, avatar);
       const auto left = platform::ui::Align::MiddleLeft;
       front.painter.Text(dl, Label(e.nickname, match::SideColor(static_cast<core::Team>(e.side)), left),
@@ -300,7 +294,7 @@ void DrawTopBar(FrontEnd& front, ImDrawList* dl, match::MatchmakingBehaviour& m,
       const ImVec2 a{340 + cellW * static_cast<float>(i), 3};
       const float side = std::min(32.0f, cellW - 6);
       TopBarAvatar(front, dl, e, {a.x + (cellW - side) / 2, a.y}, side);
-      front.painter.Text(dl, Label(std::to_string(e.score), views::kWhite, platform::ui::Align::MiddleCenter),
+      front.painter.Text(dl, Label(std::to_string(e.score), views::kWhite, kCentred),
                          {a.x, a.y + side + 2}, {a.x + cellW - 2, 54}, w.small);
     }
   }

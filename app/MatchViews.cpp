@@ -17,18 +17,11 @@ using views::kCardLight;
 using views::kGold;
 using views::kMuted;
 using views::kWhite;
+using views::Label;
 
 namespace {
 
 using Align = platform::ui::Align;
-
-platform::ui::Text Label(std::string text, const platform::Color& color = kWhite, Align align = Align::MiddleLeft) {
-  platform::ui::Text t;
-  t.text = std::move(text);
-  t.color = color;
-  t.align = align;
-  return t;
-}
 
 bool ButtonAt(FrontEnd& front, const std::string& label, ImVec2 at, ImVec2 size, const char* id, bool selected = false) {
   ImGui::SetCursorScreenPos(at);

@@ -18,18 +18,11 @@ using views::kCardLight;
 using views::kGold;
 using views::kMuted;
 using views::kWhite;
+using views::Label;
 
 namespace {
 
 using Align = platform::ui::Align;
-
-platform::ui::Text Label(std::string text, const platform::Color& color = kWhite, Align align = Align::MiddleLeft) {
-  platform::ui::Text t;
-  t.text = std::move(text);
-  t.color = color;
-  t.align = align;
-  return t;
-}
 
 void Picture(FrontEnd& front, ImDrawList* dl, const platform::ui::SpriteRef& sprite, ImVec2 a, ImVec2 b,
              float opacity = 1) {
