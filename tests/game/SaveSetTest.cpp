@@ -708,13 +708,21 @@ TEST(SaveSet, ASaveWhilePlayingWritesWhatQuittingWouldSettle) {
   for (const char* f : kFiles) EXPECT_EQ(ReadAll(dir.path / f), whilePlaying[f]) << f;
 }
 
-// The game killed at random moments of scripted play: every restart loads, and loses at most the
-// last second or so of play; no item is doubled or lost on the way. The play keeps to the wall
-// clock, as in the window, so a save still on the writer when the kill comes counts as lost.
-TEST(SaveSet, KillingTheGameWhilePlayingLosesAtMostTheLastSecond) {
+// The game killed at random moments of scripted play: every restart loads, keeps every save the
+// writer had finished, and a save is taken at least every second of play; no item is doubled or
+// lost on the way. The play keeps to the wall clock, as in the window, so a save still on the
+// writer when the kill comes is lost; how long the writer takes depends on the machine's load, so
+// the child tells which saves it knows are finished rather than the test guessing a time.
+TEST(SaveSet, KillingTheGameWhilePlayingKeepsEveryFinishedSave) {
   TempDir dir;
   constexpr double kFrame = 1.0 / 60;
   constexpr int kFramesPerAction = 6;  // ten actions a second of play
+  constexpr double kActionSeconds = kFramesPerAction * kFrame;
+  struct Told {
+    int action = 0;    // actions played
+    int snapshot = 0;  // actions the newest save handed to the writer holds
+    int finished = 0;  // actions the newest save the writer has finished holds
+  };
   platform::Random random(1223);
   int done = 0;  // actions the saves on disk hold
   double worstLoss = 0;
@@ -733,6 +741,8 @@ TEST(SaveSet, KillingTheGameWhilePlayingLosesAtMostTheLastSecond) {
       g.Frame();
       const auto started = std::chrono::steady_clock::now();
       int frames = 0;
+      Told told{done, done, done};
+      size_t saves = g.savesWhilePlaying;
       // Play: every action gives the player an item marked with its number; every third lists
       // the player's oldest marked item on the market. Each action is told to the test.
       for (int action = done + 1;; ++action) {
@@ -742,33 +752,42 @@ TEST(SaveSet, KillingTheGameWhilePlayingLosesAtMostTheLastSecond) {
           g.marketplace.SellItem(item, 1.0f, "Jun");
           g.players.RemoveItem(item, "Jun");
         }
-        (void)!::write(pipeFds[1], &action, sizeof action);
+        told.action = action;
         for (int f = 0; f < kFramesPerAction; ++f) {
           g.Advance(kFrame);
           g.Frame();
+          if (g.savesWhilePlaying != saves) {
+            saves = g.savesWhilePlaying;
+            told.snapshot = action;
+          }
+          // Nothing waiting or being written: the newest save handed over is on disk (only an
+          // older one is ever dropped for a newer).
+          const auto& writer = g.saveWriter();
+          if (writer.committed() + writer.replaced() == writer.submitted()) told.finished = told.snapshot;
           std::this_thread::sleep_until(started + std::chrono::duration<double>(++frames * kFrame));
         }
+        (void)!::write(pipeFds[1], &told, sizeof told);
       }
     }
     ::close(pipeFds[1]);
     // Kill once the child has played a while (counted from its first action: its start takes a
     // moment of its own).
-    int last = done;
+    Told last{done, done, done};
     const auto playFor = std::chrono::milliseconds(random.Int(300, 3000));
     auto until = std::chrono::steady_clock::time_point::max();
     ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
     while (std::chrono::steady_clock::now() < until) {
-      int a;
-      while (::read(pipeFds[0], &a, sizeof a) == sizeof a) {
-        last = a;
+      Told t;
+      while (::read(pipeFds[0], &t, sizeof t) == sizeof t) {
+        last = t;
         if (until == std::chrono::steady_clock::time_point::max()) until = std::chrono::steady_clock::now() + playFor;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(random.Int(100, 3000)));
     }
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    int a;
-    while (::read(pipeFds[0], &a, sizeof a) == sizeof a) last = a;
+    Told t;
+    while (::read(pipeFds[0], &t, sizeof t) == sizeof t) last = t;
     ::close(pipeFds[0]);
 
     Session after(dir.path);
@@ -791,10 +810,12 @@ TEST(SaveSet, KillingTheGameWhilePlayingLosesAtMostTheLastSecond) {
     for (int n = 1; n <= saved; ++n) expected.insert(Marked(g, n)->StatText(core::StatOptions::Wear));
     EXPECT_EQ(marked, expected);
     EXPECT_GE(saved, done) << "a restart went back before an earlier one";
-    const double loss = (last - saved) * kFramesPerAction * kFrame;
-    worstLoss = std::max(worstLoss, loss);
-    // A second between saves, and the writer's time for the save in hand, in which play goes on.
-    EXPECT_LE(loss, Game::kSaveDelay + 0.5) << "played " << last << " actions, the save holds " << saved;
+    EXPECT_GE(saved, last.finished) << "a save the writer had finished is gone";
+    EXPECT_LE(saved, last.action);
+    // A save every second of play while items move, give or take the action it falls in.
+    EXPECT_LE((last.action - last.snapshot) * kActionSeconds, Game::kSaveDelay + kActionSeconds + 1e-9)
+        << "played " << last.action << " actions, the newest save handed over holds " << last.snapshot;
+    worstLoss = std::max(worstLoss, (last.action - saved) * kActionSeconds);
     const size_t total = HoldingsOf(g).itemsAndLots;
     if (round > 0) {
       EXPECT_EQ(total, itemsAndLots + static_cast<size_t>(saved - done));
