@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match/SkillGroups.h"
 #include "platform/Format.h"
 
 namespace shell {
@@ -24,16 +25,10 @@ void PlayerPanelBehaviour::UpdateInfo() {
   }
   RankImage.sprite = {db.privateRanks.Folder(), std::to_string(profile_.rank[1])};
   RankSlider.SetValueWithoutNotify(static_cast<float>(profile_.rank[0]));
-  if (profile_.competitiveWins > 9) {
-    const int g = players_.GetPlayerSkillID(profile_.nickname, profile_);
-    SkillGroup.text = g >= 0 && static_cast<size_t>(g) < db.skillGroupNames.size()
-                          ? db.skillGroupNames[static_cast<size_t>(g)].name
-                          : std::string();
-    SkillGroupImage.sprite = {db.matchmakingRanks.Folder(), std::to_string(g)};
-  } else {
-    SkillGroup.text = "Unranked";
-    SkillGroupImage.sprite = {db.matchmakingRanks.Folder(), "unknown"};
-  }
+  // The same picture and name as the rank screen after a match.
+  const auto shown = match::ShowSkillGroup(db, profile_);
+  SkillGroup.text = shown.name;
+  SkillGroupImage.sprite = shown.picture;
   MedalsContent.clear();
   for (const auto& item : profile_.items) {
     if (!item || items_.GetItemType(*item) != core::ItemType::Medal) continue;

@@ -78,7 +78,7 @@ TEST_F(PlayerPanelFixture, SkillGroupShowsFromTheTenthWin) {
   local.nickname = "Me";
   players.CreatePopulation({});
   ctx.database.skillGroupNames.clear();
-  for (int i = 0; i < 8; ++i) ctx.database.skillGroupNames.push_back({i, "Group " + std::to_string(i)});
+  for (int i = 1; i <= 8; ++i) ctx.database.skillGroupNames.push_back({i, "Group " + std::to_string(i)});
   local.skillXP = 1700;
   local.competitiveWins = 9;
   panel.UpdateInfo();
@@ -89,7 +89,11 @@ TEST_F(PlayerPanelFixture, SkillGroupShowsFromTheTenthWin) {
   const int g = players.GetPlayerSkillID("Me", local);
   EXPECT_EQ(panel.SkillGroupImage.sprite, (platform::ui::SpriteRef{"MatchmakingRanks/", std::to_string(g)}));
   EXPECT_EQ(g, 5);
-  EXPECT_EQ(panel.SkillGroup.text, "Group 5") << "the name at list position g, matching the picture g";
+  EXPECT_EQ(panel.SkillGroup.text, "Group 5") << "group g's name with group g's picture, as on the rank screen";
+  local.skillXP = 100000;
+  panel.UpdateInfo();
+  EXPECT_EQ(panel.SkillGroup.text, "Group 8") << "past the last group shows the last";
+  EXPECT_EQ(panel.SkillGroupImage.sprite, (platform::ui::SpriteRef{"MatchmakingRanks/", "8"}));
 }
 
 TEST_F(PlayerPanelFixture, InspectorListsPlayersAndTheirItemsRarestFirst) {
