@@ -132,12 +132,23 @@ void DrawJackpot(FrontEnd& f, ImVec2 min, ImVec2 max) {
   Painter::Panel(dl, sa, {sa.x + (sb.x - sa.x) * std::clamp(j.JackpotSlider.fillAmount, 0.0f, 1.0f), sb.y}, kGold, 6);
   ButtonAt(f, j.BetButton, Add(min, {18, 96}), {180, 40}, "jackpotbet");
   if (j.BetInfoText.visible) f.painter.RichText(dl, j.BetInfoText.text, Add(min, {18, 96}), kWhite, f.window.small);
+  // As many avatars as fit; the last slot then says how many more are in the round (all of them
+  // are in the bets below).
   float x = min.x + 330;
-  for (const auto& t : j.PlayersContent) {
-    if (x + 64 > min.x + w - 300) break;
-    f.painter.Image(dl, t->avatar, {x, min.y + 20}, {x + 56, min.y + 76});
-    f.painter.Text(dl, t->text, {x - 4, min.y + 80}, {x + 60, min.y + 100}, f.window.small);
+  const size_t fit = static_cast<size_t>(std::max(0.0f, (min.x + w - 300 - x) / 64));
+  const size_t players = j.PlayersContent.Count();
+  const size_t shown = players <= fit ? players : (fit > 0 ? fit - 1 : 0);
+  for (size_t i = 0; i < shown; ++i) {
+    const auto& t = j.PlayersContent[i];
+    f.painter.Image(dl, t.avatar, {x, min.y + 20}, {x + 56, min.y + 76});
+    f.painter.Text(dl, t.text, {x - 4, min.y + 80}, {x + 60, min.y + 100}, f.window.small);
     x += 64;
+  }
+  if (shown < players && fit > 0) {
+    Painter::Panel(dl, {x, min.y + 20}, {x + 56, min.y + 76}, kCardLight, 8);
+    platform::ui::Text more;
+    more.text = "+" + std::to_string(players - shown);
+    f.painter.Text(dl, more, {x, min.y + 36}, {x + 56, min.y + 60}, f.window.bold);
   }
   const ImVec2 wa{max.x - 290, min.y + 14};
   Label(f, dl, f.window.small, wa, kMuted, "Last winner");
