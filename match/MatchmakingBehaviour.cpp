@@ -197,11 +197,15 @@ void MatchmakingBehaviour::SelectMap(const std::string& mapName) {
   matchFoundPanel = false;
   searchPanel = true;
   searchedMap = mapName;
-  searchLabel = (findType == MatchType::competitive ? "Competitive: " : "Team Deathmatch: ") + mapName;
   searchRoutines_.Stop(searchClock_);
   elapsedSeconds = 0;
   searchClock_ = searchRoutines_.Start(SearchClock());
   EnterTheMatch(players_.localProfile.nickname, findType);
+  // A search already under way keeps its first mode in the queue: the label names that one.
+  MatchType queued = findType;
+  for (const auto& w : waitingList)
+    if (IsLocal(w.nickname)) queued = w.matchType;
+  searchLabel = (queued == MatchType::competitive ? "Competitive: " : "Team Deathmatch: ") + mapName;
   if (botsJoinWhileSearching && !botsJoining_.Valid()) botsJoining_ = searchRoutines_.Start(BotsJoining());
 }
 
