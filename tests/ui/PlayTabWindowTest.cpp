@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "WindowHarness.h"
 
@@ -103,6 +105,87 @@ TEST(PlayTabWindow, SearchesChangedCancelledAndLetRunOut) {
   ASSERT_TRUE(flow.matchStarted) << flow.startError;
   EXPECT_EQ(flow.Data().playerList.size(), 10u);
   EXPECT_TRUE(LocalEntries(w).empty());
+}
+
+// The centre of the buying panel's own buy button, drawn over the screen's: the last button
+// whose label starts so.
+std::optional<ImVec2> PanelBuyButton(const WindowGame& w) {
+  std::optional<ImVec2> at;
+  for (const auto& i : w.front->painter.layout.Items())
+    if (i.kind == LayoutItem::Kind::Button && i.label.rfind("Buy (", 0) == 0 && i.list.empty())
+      at = ImVec2{(i.min.x + i.max.x) / 2, (i.min.y + i.max.y) / 2};
+  return at;
+}
+
+size_t Owned(const core::Data& profile, int32_t id) {
+  return static_cast<size_t>(
+      std::count_if(profile.items.begin(), profile.items.end(), [&](const core::ItemPtr& i) { return i->id == id; }));
+}
+
+TEST(PlayTabWindow, ThePassBoughtWithoutAndWithMoneyThenActivated) {
+  WindowGame w("operations");
+  ASSERT_TRUE(w.opened) << w.failure;
+  auto& game = *w.game;
+  app::MakeDemoProfile(game);
+  auto& me = game.playerData;
+  me.operation.activated = false;
+  w.front->painter.layout.enabled = true;
+  w.Frames(2);
+  ASSERT_TRUE(Button(w, "Operations"));
+  auto& ops = *game.operationsScreen;
+  const auto* running = ops.Running();
+  ASSERT_NE(running, nullptr);
+  const int32_t passID = running->passID, coinID = running->medalID;
+  const std::string buy = ops.buyButton.label;
+  ASSERT_TRUE(Drawn(w, LayoutItem::Kind::Button, buy)) << buy;
+
+  // Too little money: the purchase is refused and nothing changes.
+  me.dollars = 5;
+  ASSERT_TRUE(Button(w, buy));
+  auto inPanel = PanelBuyButton(w);
+  ASSERT_TRUE(inPanel);
+  w.Click(*inPanel);
+  w.Frames(2);
+  EXPECT_DOUBLE_EQ(me.dollars, 5);
+  EXPECT_EQ(Owned(me, passID), 0u);
+
+  ASSERT_TRUE(Button(w, "Close"));
+
+  // Enough: one pass, paid once, even when the button is pressed twice.
+  me.dollars = 100;
+  ASSERT_TRUE(Button(w, buy));
+  inPanel = PanelBuyButton(w);
+  ASSERT_TRUE(inPanel);
+  w.Click(*inPanel);
+  w.Click(*inPanel);
+  w.Frames(2);
+  EXPECT_EQ(Owned(me, passID), 1u);
+  const double paid = 100 - me.dollars;
+  EXPECT_GT(paid, 0);
+  EXPECT_LT(paid, 100);
+  if (Drawn(w, LayoutItem::Kind::Panel, "item actions")) Button(w, "Close");
+  w.Frames(2);
+  EXPECT_EQ(ops.reminderText.text, "You already have an Access Pass. Activate it to start the operation");
+  EXPECT_FALSE(ops.buyButton.interactable);
+
+  // Activated from the item's options: the pass is used up, a coin comes, the missions show.
+  core::ItemPtr pass;
+  for (const auto& i : me.items)
+    if (i->id == passID) pass = i;
+  ASSERT_TRUE(pass);
+  game.itemOptions->Open(pass, {400, 300});
+  w.Frames(2);
+  ASSERT_TRUE(Button(w, "Activate Pass"));
+  w.Frames(2);
+  EXPECT_TRUE(me.operation.activated);
+  EXPECT_EQ(Owned(me, passID), 0u);
+  EXPECT_EQ(Owned(me, coinID), 1u);
+  ASSERT_TRUE(Button(w, "Operations"));
+  w.Frames(2);
+  EXPECT_TRUE(ops.mainPanel.visible);
+  EXPECT_FALSE(ops.buyingPanel.visible);
+  EXPECT_EQ(ops.missionsContent.Count(), 3u);
+  EXPECT_FALSE(Drawn(w, LayoutItem::Kind::Button, buy));
 }
 
 }  // namespace
