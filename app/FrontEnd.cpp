@@ -166,6 +166,11 @@ void FrontEnd::HandleEscape() {
     sh.inspection.CloseInspectMenu();
     return;
   }
+  // The match covers the menus: Escape closes its buy menu and leaves the tab behind it alone.
+  if (game.matchFlow.matchStarted) {
+    if (game.buyMenu.shown) game.buyMenu.ContinueButton();
+    return;
+  }
   if (game.itemsInteraction) {
     // The casino's pop-ups lie over the loop's: the trade-up letter, the stake panel.
     if (game.tradeupContract->LetterPanel.visible) return game.tradeupContract->CloseContractButton.Click();

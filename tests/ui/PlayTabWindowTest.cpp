@@ -188,4 +188,74 @@ TEST(PlayTabWindow, ThePassBoughtWithoutAndWithMoneyThenActivated) {
   EXPECT_FALSE(Drawn(w, LayoutItem::Kind::Button, buy));
 }
 
+// Play tab, Competitive, the first map; the bots fill the lobby and the player accepts.
+void StartACompetitiveMatch(WindowGame& w) {
+  auto& flow = w.game->matchFlow;
+  ASSERT_TRUE(Button(w, "Play"));
+  ASSERT_TRUE(Button(w, "Competitive"));
+  ASSERT_FALSE(flow.mapPool.empty());
+  ASSERT_TRUE(Button(w, flow.mapPool.front()));
+  FillLobby(w, match::MatchType::competitive);
+  w.Frames(2);
+  ASSERT_TRUE(Button(w, "Accept"));
+  ASSERT_TRUE(flow.matchStarted) << flow.startError;
+}
+
+TEST(PlayTabWindow, EscapeDuringAMatchAndAQuitMidMatchThenARestart) {
+  const auto dir = testing_window::FreshDataDir("quitmidmatch");
+  size_t itemsBefore = 0;
+  double dollarsBefore = 0;
+  {
+    WindowGame w("quitmidmatch", 1280, 800, dir);
+    ASSERT_TRUE(w.opened) << w.failure;
+    auto& game = *w.game;
+    auto& flow = game.matchFlow;
+    app::MakeDemoProfile(game);
+    itemsBefore = game.playerData.items.size();
+    dollarsBefore = game.playerData.dollars;
+    w.front->painter.layout.enabled = true;
+    w.Frames(2);
+    StartACompetitiveMatch(w);
+    if (HasFatalFailure()) return;
+    const auto& menus = game.shell->mainMenu.menus;
+    ASSERT_TRUE(menus.IsShown("MatchmakingPanel"));
+
+    // Escape closes the buy menu; the tab behind the match stays the Play tab.
+    ASSERT_TRUE(flow.buyWindowOpen);
+    ASSERT_TRUE(Button(w, "Buy"));
+    ASSERT_TRUE(game.buyMenu.shown);
+    w.Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    w.Frames(1);
+    EXPECT_FALSE(game.buyMenu.shown);
+    w.Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    w.Frames(1);
+    EXPECT_TRUE(flow.matchStarted);
+    EXPECT_TRUE(menus.IsShown("MatchmakingPanel")) << "behind the match: " << menus.Current();
+
+    // A few rounds in, the player quits.
+    for (int i = 0; i < 40 * 4 && flow.Data().score[0] + flow.Data().score[1] < 2; ++i) {
+      game.Advance(0.25);
+      if (i % 8 == 0) w.front->DrawFrame();
+    }
+    ASSERT_FALSE(flow.MatchEnded());
+    ASSERT_EQ(game.QuitSave(), std::nullopt);  // as the window loop quits
+  }
+  {
+    WindowGame w("quitmidmatch", 1280, 800, dir);
+    ASSERT_TRUE(w.opened) << w.failure;
+    auto& game = *w.game;
+    w.front->painter.layout.enabled = true;
+    w.Frames(2);
+    ASSERT_EQ(game.gameState.matchesHistory.size(), 1u);
+    EXPECT_EQ(game.gameState.matchesHistory[0].result, core::MatchResult::Abandoned);
+    EXPECT_EQ(game.playerData.items.size(), itemsBefore);
+    EXPECT_DOUBLE_EQ(game.playerData.dollars, dollarsBefore);
+    // Nothing of the old match is left over: a new search finds and starts a new one.
+    EXPECT_FALSE(game.matchFlow.matchStarted);
+    StartACompetitiveMatch(w);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 }  // namespace
