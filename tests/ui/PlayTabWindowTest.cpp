@@ -258,4 +258,60 @@ TEST(PlayTabWindow, EscapeDuringAMatchAndAQuitMidMatchThenARestart) {
   std::filesystem::remove_all(dir, ec);
 }
 
+// Moves a living character of the other side to the ground under a point of the window, as the
+// match view maps its ground into the window's room left of the HUD.
+void StandUnder(WindowGame& w, ImVec2 point) {
+  auto& map = *w.game->matchFlow.mapObject;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const ImVec2 min{16, 72}, max{size.x - 300, size.y - 16};
+  const float scale = std::min((max.x - min.x) / map.layout.width, (max.y - min.y) / map.layout.depth);
+  const ImVec2 origin{min.x + (max.x - min.x - map.layout.width * scale) / 2,
+                      min.y + (max.y - min.y - map.layout.depth * scale) / 2};
+  const match::Vec3 at{(point.x - origin.x) / scale, 0, map.layout.depth - (point.y - origin.y) / scale};
+  for (auto* c : map.playersObj)
+    if (!w.game->matchFlow.IsLocal(c->nickname)) {
+      c->agent.position = at;
+      return;
+    }
+}
+
+TEST(PlayTabWindow, AClickOnTheMatchsButtonsAndMenusSelectsNobodyUnderThem) {
+  WindowGame w("clickthrough");
+  ASSERT_TRUE(w.opened) << w.failure;
+  auto& game = *w.game;
+  auto& flow = game.matchFlow;
+  app::MakeDemoProfile(game);
+  w.front->painter.layout.enabled = true;
+  w.Frames(2);
+  StartACompetitiveMatch(w);
+  if (HasFatalFailure()) return;
+  w.Frames(2);
+  auto& map = *flow.mapObject;
+  const auto* mine = map.SelectedPlayer();
+  ASSERT_NE(mine, nullptr);
+  ASSERT_TRUE(flow.IsLocal(mine->nickname));
+  const uint64_t me = mine->Id();
+
+  // Each click has somebody standing on the ground right under it; the HUD stays on the player.
+  const char* clicks[] = {"Buy", "Pistols", "Close", "Scoreboard", "Hide scoreboard"};
+  for (const char* label : clicks) {
+    SCOPED_TRACE(label);
+    const auto at = w.Find(LayoutItem::Kind::Button, label);
+    ASSERT_TRUE(at);
+    StandUnder(w, *at);
+    w.Click(*at);
+    ASSERT_NE(map.SelectedPlayer(), nullptr);
+    EXPECT_EQ(map.SelectedPlayer()->Id(), me) << "the HUD shows " << map.SelectedPlayer()->nickname;
+    map.Select(me);
+  }
+  // A click on the open ground still selects who stands there.
+  const auto open = w.Find(LayoutItem::Kind::Button, "Buy");
+  ASSERT_TRUE(open);
+  const ImVec2 ground{open->x - 300, open->y - 200};
+  StandUnder(w, ground);
+  w.Click(ground);
+  ASSERT_NE(map.SelectedPlayer(), nullptr);
+  EXPECT_NE(map.SelectedPlayer()->Id(), me);
+}
+
 }  // namespace
