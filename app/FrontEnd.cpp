@@ -428,7 +428,8 @@ void FrontEnd::DrawAuthForm() {
   const ImVec2 formSize{640, auth.changingSettings ? 620.0f : 500.0f};
   ImGui::SetNextWindowPos({(size.x - formSize.x) / 2, (size.y - formSize.y) / 2});
   ImGui::SetNextWindowSize(formSize);
-  if (!game.shell->warning.panel.visible) TakeKeyboard("##auth");
+  // Not from the match-found prompt above it: taking the focus would cancel a press on Accept.
+  if (!game.shell->warning.panel.visible && !game.matchFlow.matchFoundPanel) TakeKeyboard("##auth");
   ImGui::Begin("##auth", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
   ImGui::PushFont(window.large);
   ImGui::TextUnformatted(auth.title.text.c_str());

@@ -1,5 +1,7 @@
 #include "app/MatchViews.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <string>
 
@@ -34,6 +36,8 @@ void DrawMatchFound(FrontEnd& front) {
   auto& flow = front.game.matchFlow;
   if (!flow.matchFoundPanel) return;
   ImDrawList* dl = views::BeginOverlay("##matchfound", 0.6f);
+  // Over whatever the player had open meanwhile (settings, an inspection): the countdown runs.
+  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const ImVec2 a{size.x / 2 - 220, size.y / 2 - 120}, b{size.x / 2 + 220, size.y / 2 + 120};
   auto& layout = front.painter.layout;

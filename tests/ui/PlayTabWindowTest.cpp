@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -312,6 +313,45 @@ TEST(PlayTabWindow, AClickOnTheMatchsButtonsAndMenusSelectsNobodyUnderThem) {
   w.Click(ground);
   ASSERT_NE(map.SelectedPlayer(), nullptr);
   EXPECT_NE(map.SelectedPlayer()->Id(), me);
+}
+
+TEST(PlayTabWindow, TheMatchFoundPromptCanBeAcceptedOverSettingsAndAnInspection) {
+  WindowGame w("promptontop");
+  ASSERT_TRUE(w.opened) << w.failure;
+  auto& game = *w.game;
+  auto& flow = game.matchFlow;
+  app::MakeDemoProfile(game);
+  w.front->painter.layout.enabled = true;
+  w.Frames(2);
+  // The player searches, then looks elsewhere while waiting.
+  const struct {
+    const char* what;
+    std::function<void()> open;
+  } cases[] = {
+      {"Settings", [&] { ASSERT_TRUE(Button(w, "Settings")); }},
+      {"an item inspected",
+       [&] {
+         game.shell->inspection.InspectItem(game.playerData.items.front(), false);
+         w.Frames(2);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Button(w, "Play"));
+    ASSERT_TRUE(Button(w, "Competitive"));
+    ASSERT_TRUE(Button(w, flow.mapPool.front()));
+    c.open();
+    FillLobby(w, match::MatchType::competitive);
+    w.Frames(2);
+    ASSERT_TRUE(flow.matchFoundPanel);
+    ASSERT_TRUE(Button(w, "Accept"));
+    EXPECT_TRUE(flow.matchStarted) << "the Accept button was under " << c.what;
+    if (flow.matchStarted) flow.ExitFromMatch();
+    flow.CancelSearch();
+    if (game.shell->auth.form.visible) game.shell->auth.Cancel();
+    if (game.shell->inspection.screen.visible) game.shell->inspection.CloseInspectMenu();
+    w.Frames(2);
+  }
 }
 
 }  // namespace
