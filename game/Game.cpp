@@ -28,7 +28,8 @@ Game::Game(core::GameOptions options) : ctx(std::move(options)) {
   trades.requestSave = [this] { SaveAll(); };
   players.generateMissions = [this] { return missionGenerator.GenerateMissions(RunningOperation()); };
   WireBotActions();
-  // After the market's lots: the bets of the current match, the crash bets, the jackpot's players.
+  // After the market's lots: the bets of the current match, the crash bets, the jackpot's players,
+  // the match queue.
   players.onNicknameChanged.Subscribe([this](const std::string& oldName, const std::string& newName) {
     for (auto& bet : gameState.currentMatch.betsList)
       if (bet.nickName == oldName) bet.nickName = newName;
@@ -36,6 +37,7 @@ Game::Game(core::GameOptions options) : ctx(std::move(options)) {
       if (bet.nickname == oldName) bet.nickname = newName;
     for (auto& p : jackpot.jackpotPlayers)
       if (p.nickname == oldName) p.nickname = newName;
+    matchFlow.RenamePlayer(oldName, newName);
   });
 }
 

@@ -147,6 +147,15 @@ void MatchmakingBehaviour::ForceBotsEnding(const std::vector<WaitingPlayer>& lob
   }
 }
 
+void MatchmakingBehaviour::RenamePlayer(const std::string& oldName, const std::string& newName) {
+  for (auto& w : waitingList)
+    if (w.nickname == oldName) w.nickname = newName;
+  for (auto& p : data_.playerList)
+    if (p.nickname == oldName) p.nickname = newName;
+  for (auto& d : data_.dropList)
+    if (d.nickname == oldName) d.nickname = newName;
+}
+
 void MatchmakingBehaviour::StartSimulatedPlayers(bool localPlays) {
   simulationRoutines_.StopAll();
   simulationRoutines_.Start(SimulatedPlayers(localPlays));

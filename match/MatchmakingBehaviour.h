@@ -87,6 +87,9 @@ class MatchmakingBehaviour final : public MatchmakingLink {
   // Settles a lobby of bots without a map, with random rewards.
   void ForceBotsEnding(const std::vector<WaitingPlayer>& lobby, MatchType type);
 
+  // A player renamed: their queue entry, place in the match and drops follow the new name.
+  void RenamePlayer(const std::string& oldName, const std::string& newName);
+
   // The headless run: with `localPlays` the local player searches a random mode and map whenever
   // idle, accepts and plays the match on the map (the bots queue by their own activity).
   void StartSimulatedPlayers(bool localPlays);

@@ -354,4 +354,46 @@ TEST(PlayTabWindow, TheMatchFoundPromptCanBeAcceptedOverSettingsAndAnInspection)
   }
 }
 
+TEST(PlayTabWindow, ARenameWhileSearchingKeepsThePlayerInTheQueue) {
+  WindowGame w("renamesearch");
+  ASSERT_TRUE(w.opened) << w.failure;
+  auto& game = *w.game;
+  auto& flow = game.matchFlow;
+  app::MakeDemoProfile(game);
+  w.front->painter.layout.enabled = true;
+  w.Frames(2);
+  ASSERT_TRUE(Button(w, "Play"));
+  ASSERT_TRUE(Button(w, "Competitive"));
+  ASSERT_TRUE(Button(w, flow.mapPool.front()));
+  ASSERT_EQ(LocalEntries(w).size(), 1u);
+
+  // Settings: a new nickname typed and saved while the search runs.
+  ASSERT_TRUE(Button(w, "Settings"));
+  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Field, "nickname"));
+  w.Type("x");
+  const std::string renamed = game.shell->auth.nicknameField.Value();
+  ASSERT_TRUE(Button(w, game.shell->auth.submitButton.label));
+  ASSERT_EQ(game.playerData.nickname, renamed);
+
+  // Still searching under the new name: the lobby the bots fill is the player's, and Cancel
+  // takes the player out of the queue.
+  EXPECT_EQ(LocalEntries(w).size(), 1u);
+  FillLobby(w, match::MatchType::competitive);
+  w.Frames(2);
+  ASSERT_TRUE(flow.matchFoundPanel);
+  ASSERT_TRUE(Button(w, "Accept"));
+  ASSERT_TRUE(flow.matchStarted) << flow.startError;
+  EXPECT_TRUE(std::any_of(flow.Data().playerList.begin(), flow.Data().playerList.end(),
+                          [&](const match::PlayerMatch& p) { return p.nickname == renamed; }));
+  flow.ExitFromMatch();
+  ASSERT_TRUE(Button(w, flow.mapPool.front()));
+  ASSERT_TRUE(Button(w, "Settings"));
+  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Field, "nickname"));
+  w.Type("y");
+  ASSERT_TRUE(Button(w, game.shell->auth.submitButton.label));
+  ASSERT_TRUE(Button(w, "Cancel"));
+  for (const auto& e : flow.waitingList) EXPECT_NE(e.nickname, renamed) << "the old name waits on";
+  EXPECT_TRUE(LocalEntries(w).empty());
+}
+
 }  // namespace
