@@ -202,7 +202,7 @@ void StartACompetitiveMatch(WindowGame& w) {
   ASSERT_TRUE(flow.matchStarted) << flow.startError;
 }
 
-TEST(PlayTabWindow, EscapeDuringAMatchAndAQuitMidMatchThenARestart) {
+TEST(PlayTabWindow, EscapeDuringAMatchAQuitMidMatchAndTheHistoryAfterARestart) {
   const auto dir = testing_window::FreshDataDir("quitmidmatch");
   size_t itemsBefore = 0;
   double dollarsBefore = 0;
@@ -251,6 +251,18 @@ TEST(PlayTabWindow, EscapeDuringAMatchAndAQuitMidMatchThenARestart) {
     EXPECT_EQ(game.gameState.matchesHistory[0].result, core::MatchResult::Abandoned);
     EXPECT_EQ(game.playerData.items.size(), itemsBefore);
     EXPECT_DOUBLE_EQ(game.playerData.dollars, dollarsBefore);
+    // The history lists it; its details show who played, and Back returns to the list.
+    ASSERT_TRUE(Button(w, "Play"));
+    ASSERT_TRUE(Button(w, "MatchHistory"));
+    ASSERT_TRUE(Button(w, "Details"));
+    EXPECT_TRUE(game.matchHistory.detailShown);
+    EXPECT_EQ(game.matchHistory.detail.ct.size() + game.matchHistory.detail.t.size(), 10u);
+    ASSERT_TRUE(Button(w, "Back"));
+    EXPECT_FALSE(game.matchHistory.detailShown);
+    EXPECT_TRUE(Drawn(w, LayoutItem::Kind::Button, "Details"));
+    ASSERT_TRUE(Button(w, "MatchHistory"));
+    EXPECT_FALSE(Drawn(w, LayoutItem::Kind::Button, "Details"));
+
     // Nothing of the old match is left over: a new search finds and starts a new one.
     EXPECT_FALSE(game.matchFlow.matchStarted);
     StartACompetitiveMatch(w);
