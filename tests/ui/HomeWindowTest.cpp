@@ -1,0 +1,132 @@
+// The first launch, the home tab and the settings as a player meets them in the window: the
+// warning, the profile form, Settings, and a restart that brings every choice back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "WindowHarness.h"
+#include "app/WindowLoop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::LayoutItem;
+using testing_window::WindowGame;
+
+struct DataDir {
+  fs::path path = testing_window::FreshDataDir("home");
+  ~DataDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// Clicks the last widget of this kind and label drawn in the last frame: the one on top.
+bool Click(WindowGame& w, LayoutItem::Kind kind, const std::string& label) {
+  std::optional<ImVec2> at;
+  for (const auto& i : w.front->painter.layout.Items())
+    if (i.kind == kind && i.label == label) at = ImVec2{(i.min.x + i.max.x) / 2, (i.min.y + i.max.y) / 2};
+  if (!at) return false;
+  w.Click(*at);
+  return true;
+}
+
+// The game's first frame, as the window loop runs it.
+void FirstFrame(WindowGame& w) {
+  w.game->Frame();
+  w.front->painter.layout.enabled = true;
+  w.Frames(2);
+}
+
+// Ctrl+Q in the window, as the loop handles it, then the loop's quit.
+void QuitWithCtrlQ(WindowGame& w) {
+  app::WindowLoop loop(*w.game, *w.front);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_q;
+  e.key.keysym.mod = KMOD_LCTRL;
+  SDL_PushEvent(&e);
+  for (int i = 0; i < 10 && loop.Step(); ++i) {
+  }
+  loop.Finish();
+}
+
+// A first launch made with the mouse and the keyboard, Settings changed, Ctrl+Q, and two restarts:
+// the name, the avatar and the volume come back each time, and the form and warning stay shut.
+TEST(HomeWindow, TheFirstLaunchAndSettingsOutliveRestarts) {
+  DataDir dir;
+  float volume = 0;
+  {
+    WindowGame w("first", 1280, 800, dir.path);
+    ASSERT_TRUE(w.opened) << w.failure;
+    FirstFrame(w);
+    auto& sh = *w.game->shell;
+    ASSERT_TRUE(sh.warning.panel.visible);
+    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, sh.warning.continueButton.label));
+    EXPECT_FALSE(sh.warning.panel.visible);
+    ASSERT_TRUE(sh.auth.form.visible);
+    ASSERT_TRUE(Click(w, LayoutItem::Kind::Field, "nickname"));
+    w.Type("Quill");
+    ASSERT_TRUE(Click(w, LayoutItem::Kind::Tile, "avatar 5"));
+    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, sh.auth.submitButton.label));
+    EXPECT_FALSE(sh.auth.form.visible);
+    EXPECT_EQ(w.game->playerData.nickname, "Quill");
+    EXPECT_EQ(w.game->playerData.avatarID, 5);
+    EXPECT_EQ(sh.playerPanel.Name.text, "Quill");
+    EXPECT_EQ(sh.playerPanel.Avatar.sprite.name, "5");
+
+    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Settings"));
+    ASSERT_TRUE(sh.auth.form.visible);
+    EXPECT_EQ(sh.auth.selectedAvatar, 5);
+    ASSERT_TRUE(Click(w, LayoutItem::Kind::Tile, "avatar 7"));
+    // The slider pressed a fifth of the way along.
+    std::optional<LayoutItem> slider;
+    for (const auto& i : w.front->painter.layout.Items())
+      if (i.kind == LayoutItem::Kind::Field && i.label == "volume") slider = i;
+    ASSERT_TRUE(slider);
+    w.Click({slider->min.x + (slider->max.x - slider->min.x) * 0.2f, (slider->min.y + slider->max.y) / 2});
+    volume = w.game->gameState.soundVolume;
+    EXPECT_NEAR(volume, 0.2f, 0.03f);
+    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Save"));
+    EXPECT_FALSE(sh.auth.form.visible);
+    EXPECT_EQ(w.game->playerData.avatarID, 7);
+    EXPECT_EQ(sh.playerPanel.Avatar.sprite.name, "7");
+    QuitWithCtrlQ(w);
+  }
+  {
+    {
+      WindowGame again("again", 1280, 800, dir.path);
+      ASSERT_TRUE(again.opened) << again.failure;
+      FirstFrame(again);
+      auto& sh2 = *again.game->shell;
+      EXPECT_FALSE(sh2.warning.panel.visible);
+      EXPECT_FALSE(sh2.auth.form.visible);
+      EXPECT_EQ(again.game->playerData.nickname, "Quill");
+      EXPECT_EQ(again.game->playerData.avatarID, 7);
+      EXPECT_FLOAT_EQ(again.game->gameState.soundVolume, volume);
+      EXPECT_EQ(sh2.playerPanel.Avatar.sprite.name, "7");
+      ASSERT_TRUE(Click(again, LayoutItem::Kind::Button, "Settings"));
+      EXPECT_EQ(sh2.auth.selectedAvatar, 7);
+      EXPECT_FLOAT_EQ(sh2.auth.volumeSlider.Value(), volume);
+      ASSERT_TRUE(Click(again, LayoutItem::Kind::Field, "nickname"));
+      for (int i = 0; i < 5; ++i) again.Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+      again.Type("Quill Two");
+      ASSERT_TRUE(Click(again, LayoutItem::Kind::Button, "Save"));
+      EXPECT_EQ(again.game->playerData.nickname, "Quill Two");
+      QuitWithCtrlQ(again);
+    }
+  }
+  WindowGame third("third", 1280, 800, dir.path);
+  ASSERT_TRUE(third.opened) << third.failure;
+  FirstFrame(third);
+  EXPECT_EQ(third.game->playerData.nickname, "Quill Two");
+  EXPECT_FALSE(third.game->shell->auth.form.visible);
+  EXPECT_FALSE(third.game->shell->warning.panel.visible);
+  EXPECT_EQ(third.game->players.Find("Quill"), nullptr) << "the old name left the registry";
+  const auto* me = third.game->players.Find("Quill Two");
+  ASSERT_NE(me, nullptr);
+  EXPECT_TRUE(me->isPlayer);
+}
+
+}  // namespace
