@@ -330,8 +330,12 @@ void FrontEnd::DrawServices() {
     const bool current = services.menus.IsShown(panel);
     ImGui::SetCursorScreenPos({min.x + 16, y});
     if (painter.Button(Title(panel), {listW - 32, 38}, "svc", current)) {
-      services.EnterTheMenu(panel);
-      if (panel == "SettingsPanel") game.shell->auth.ChangeSettings();
+      // Settings is a form over the services: the pane under it stays the one the player chose.
+      if (panel == "SettingsPanel") {
+        game.shell->auth.ChangeSettings();
+      } else {
+        services.EnterTheMenu(panel);
+      }
     }
     y += 48;
   }

@@ -129,4 +129,34 @@ TEST(HomeWindow, TheFirstLaunchAndSettingsOutliveRestarts) {
   EXPECT_TRUE(me->isPlayer);
 }
 
+// Settings chosen in the services list is a form over them: left with Cancel, Save or Escape, the
+// services show the pane the player had open, not an empty "Settings" pane.
+TEST(HomeWindow, SettingsFromTheServicesListLeavesTheirPaneAsItWas) {
+  WindowGame w("services-settings");
+  ASSERT_TRUE(w.opened) << w.failure;
+  app::MakeDemoProfile(*w.game);
+  FirstFrame(w);
+  auto& sh = *w.game->shell;
+  ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Services"));
+  ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Economy"));
+  ASSERT_EQ(sh.services.menus.Current(), "EconomyPanel");
+  const struct {
+    const char* leave;  // a button's label, or empty for Escape
+  } cases[] = {{"Cancel"}, {"Save"}, {""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.leave ? c.leave : "Escape");
+    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Settings"));
+    ASSERT_TRUE(sh.auth.form.visible);
+    if (*c.leave) {
+      ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, c.leave));
+    } else {
+      w.Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    }
+    w.Frames(2);
+    EXPECT_FALSE(sh.auth.form.visible);
+    EXPECT_TRUE(sh.mainMenu.servicesMenu.visible);
+    EXPECT_EQ(sh.services.menus.Current(), "EconomyPanel");
+  }
+}
+
 }  // namespace
