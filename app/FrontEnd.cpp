@@ -217,8 +217,9 @@ void FrontEnd::DrawTopBar(ImDrawList* dl, ImVec2 size) {
   platform::ui::Image avatar;
   avatar.sprite = {"Avatars/", std::to_string(profile.avatarID)};
   painter.Image(dl, avatar, {14, 9}, {68, 63});
-  const std::string name = profile.nickname.empty() ? "New player" : profile.nickname;
-  dl->AddText(window.bold, window.bold->FontSize, {80, 14}, Painter::Color(kWhite), name.c_str());
+  // A long name ends in an ellipsis before the first tab.
+  painter.Text(dl, views::Label(profile.nickname.empty() ? "New player" : profile.nickname), {80, 12}, {292, 36},
+               window.bold);
   const std::string money = platform::Format("${0:0.00}", profile.dollars);
   dl->AddText(window.bold, window.bold->FontSize, {80, 40}, Painter::Color(kGold), money.c_str());
 
@@ -547,7 +548,9 @@ void FrontEnd::DrawPlayerPanel(ImVec2 min, ImVec2 max) {
   auto& p = game.shell->playerPanel;
   Painter::Panel(dl, min, max, kCard, 14);
   painter.Image(dl, p.Avatar, Add(min, {20, 20}), Add(min, {100, 100}));
-  dl->AddText(window.bold, window.bold->FontSize, Add(min, {116, 24}), Painter::Color(kWhite), p.Name.text.c_str());
+  // A long name ends in an ellipsis before the service medal's button.
+  const float nameEnd = p.GetServiceButton.visible ? max.x - 210 : max.x - 20;
+  painter.Text(dl, views::Label(p.Name.text), Add(min, {116, 22}), {nameEnd, min.y + 46}, window.bold);
   painter.Image(dl, p.RankImage, Add(min, {116, 50}), Add(min, {156, 90}));
   dl->AddText(window.regular, window.regular->FontSize, Add(min, {164, 60}), Painter::Color(kGold), p.Rank.text.c_str());
   const ImVec2 bar = Add(min, {20, 116});

@@ -159,4 +159,32 @@ TEST(HomeWindow, SettingsFromTheServicesListLeavesTheirPaneAsItWas) {
   }
 }
 
+// The longest nickname of wide letters, at the top level with the service medal's button showing:
+// in the top bar and on the player panel it ends before the buttons beside it.
+TEST(HomeWindow, ALongNicknameStaysClearOfTheButtonsBesideIt) {
+  WindowGame w("long-name");
+  ASSERT_TRUE(w.opened) << w.failure;
+  auto& g = *w.game;
+  app::MakeDemoProfile(g);
+  g.playerData.nickname = std::string(shell::AuthBehaviour::kNicknameLimit, 'W');
+  g.playerData.rank = {100, shell::PlayerPanelBehaviour::kTopLevel};
+  g.shell->playerPanel.UpdateInfo();
+  FirstFrame(w);
+  ASSERT_TRUE(g.shell->playerPanel.GetServiceButton.visible);
+  const auto& items = w.front->painter.layout.Items();
+  int names = 0;
+  for (const auto& text : items) {
+    if (text.kind != LayoutItem::Kind::Text || text.label != g.playerData.nickname) continue;
+    ++names;
+    for (const auto& b : items) {
+      if (b.kind != LayoutItem::Kind::Button) continue;
+      const bool overlaps = text.inkMin.x < b.max.x && b.min.x < text.inkMax.x && text.inkMin.y < b.max.y &&
+                            b.min.y < text.inkMax.y;
+      EXPECT_FALSE(overlaps) << "the name at y " << text.min.y << " runs under \"" << b.label << "\"";
+    }
+  }
+  EXPECT_EQ(names, 2) << "the top bar and the player panel";
+  for (const auto& f : w.front->painter.layout.Faults(ImGui::GetIO().DisplaySize)) ADD_FAILURE() << f;
+}
+
 }  // namespace
