@@ -398,6 +398,8 @@ void FrontEnd::DrawNotifications() {
   const float w = 440, h = 86, x0 = size.x + 20;
   float y = 88;
   for (const auto& p : service.notifyContent) {
+    // Those that do not fit wait below the window and come up as the ones above them leave.
+    if (y + h > size.y) break;
     const float x = x0 + p->root.position.x;
     const ImVec2 a{x, y}, b{x + w, y + h};
     dl->AddRectFilled({a.x + 3, a.y + 5}, {b.x + 3, b.y + 5}, IM_COL32(0, 0, 0, 90), 14);
@@ -405,8 +407,11 @@ void FrontEnd::DrawNotifications() {
                                 IM_COL32(46, 40, 62, 250), IM_COL32(34, 38, 52, 250));
     dl->AddRect(a, b, IM_COL32(250, 190, 60, 160), 14, 0, 2);
     painter.Image(dl, p->Icon, {a.x + 12, a.y + 11}, {a.x + 76, a.y + 75});
-    painter.RichText(dl, p->MainText.text, {a.x + 90, a.y + 14}, kWhite, window.bold, 1, w - 104);
-    painter.RichText(dl, p->AdditionalText.text, {a.x + 90, a.y + 44}, kMuted, window.regular, 1, w - 104);
+    // A one-line title and a body of two lines at most, ending in an ellipsis inside the card.
+    painter.Text(dl, views::Label(p->MainText.text), {a.x + 90, a.y + 8}, {b.x - 14, a.y + 32}, window.bold);
+    painter.Text(dl, views::Label(p->AdditionalText.text, kMuted, platform::ui::Align::UpperLeft),
+                 {a.x + 90, a.y + 36}, {b.x - 14, b.y - 6},
+                 window.regular);
     y += h + 12;
   }
   (void)dl;

@@ -187,4 +187,37 @@ TEST(HomeWindow, ALongNicknameStaysClearOfTheButtonsBesideIt) {
   for (const auto& f : w.front->painter.layout.Faults(ImGui::GetIO().DisplaySize)) ADD_FAILURE() << f;
 }
 
+// A burst of pop-ups, one of them a sale of the catalog's longest name: each body stays inside its
+// card, and no card is drawn cut off by the window's foot.
+TEST(HomeWindow, NotificationsStayInsideTheirCardsAndTheWindow) {
+  WindowGame w("notifications");
+  ASSERT_TRUE(w.opened) << w.failure;
+  auto& g = *w.game;
+  app::MakeDemoProfile(g);
+  FirstFrame(w);
+  std::string longest;
+  for (const auto& e : g.ctx.database.dbItems) {
+    const std::string n = g.items.GetItemName(*core::MakeItem(e.id), false, true, false);
+    if (n.size() > longest.size()) longest = n;
+  }
+  const std::string sold = "You sold " + longest + " for $1234.56";
+  g.ctx.events.onNotificationCall(core::IconType::Coins, "Marketplace:" + sold);
+  for (int i = 1; i < 12; ++i)
+    g.ctx.events.onNotificationCall(core::IconType::Coins, "Marketplace:Sale number " + std::to_string(i));
+  g.Advance(1.2);  // slid in
+  w.Frames(2);
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  std::vector<std::string> shown;
+  for (const auto& i : w.front->painter.layout.Items()) {
+    if (i.kind != LayoutItem::Kind::Text || (i.label != sold && i.label.rfind("Sale number", 0) != 0)) continue;
+    shown.push_back(i.label);
+    EXPECT_LE(i.max.y, size.y) << i.label << " is drawn past the window's foot";
+  }
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), sold);
+  EXPECT_LT(shown.size(), 12u) << "twelve cards do not fit a window of this height";
+  for (const auto& f : w.front->painter.layout.Faults(size))
+    if (f.find("runs past its box") != std::string::npos) ADD_FAILURE() << f;
+}
+
 }  // namespace
