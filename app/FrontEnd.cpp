@@ -311,8 +311,9 @@ void FrontEnd::DrawCasino(ImVec2 min, ImVec2 max) {
 
 void FrontEnd::DrawServices() {
   auto& menu = game.shell->mainMenu;
-  if (!menu.servicesMenu.visible) return;
   auto& services = game.shell->services;
+  game.shell->playersInspector.SetShown(menu.servicesMenu.visible && services.menus.IsShown("PlayersInspectorPanel"));
+  if (!menu.servicesMenu.visible) return;
   // The services cover the menu's panel: their list on the left, the chosen service beside it.
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const ImVec2 min{24, 96}, max{size.x - 24, size.y - 24};

@@ -7,6 +7,7 @@
 
 #include "WindowHarness.h"
 #include "app/WindowLoop.h"
+#include "platform/Format.h"
 
 namespace {
 
@@ -218,6 +219,48 @@ TEST(HomeWindow, NotificationsStayInsideTheirCardsAndTheWindow) {
   EXPECT_LT(shown.size(), 12u) << "twelve cards do not fit a window of this height";
   for (const auto& f : w.front->painter.layout.Faults(size))
     if (f.find("runs past its box") != std::string::npos) ADD_FAILURE() << f;
+}
+
+// The players inspector as the services open on it: the player its list names is shown, and a
+// player's money and items as they are when the pane comes back into view, not as they were.
+TEST(HomeWindow, ThePlayersInspectorShowsThePlayerItNamesAsTheyAreNow) {
+  WindowGame w("inspector");
+  ASSERT_TRUE(w.opened) << w.failure;
+  auto& g = *w.game;
+  app::MakeDemoProfile(g);
+  FirstFrame(w);
+  auto& insp = g.shell->playersInspector;
+  ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Services"));
+  ASSERT_TRUE(g.shell->services.menus.IsShown("PlayersInspectorPanel"));
+  const auto* option = insp.playerList.Selected();
+  ASSERT_NE(option, nullptr);
+  const std::string name = option->text;
+  auto& profile = g.players.ReturnProfile(name);
+  auto expectShown = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(insp.PlayerName.text, name);
+    EXPECT_EQ(insp.PlayerBalance.text, platform::Format("{0:0.00}$", profile.dollars));
+    EXPECT_EQ(insp.ItemsContent.Count(), profile.items.size());
+  };
+  expectShown("opened");
+  // The player's money and items change while the pane is away: behind another pane, then with
+  // the services shut.
+  const struct {
+    const char* away;
+    const char* back;
+  } ways[] = {{"Economy", "Players"}, {"Close", "Services"}};
+  for (const auto& way : ways) {
+    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, way.away));
+    profile.dollars += 123.45f;
+    if (profile.items.empty()) {
+      profile.items.push_back(core::MakeItem(g.ctx.database.dbItems.front().id));
+    } else {
+      profile.items.pop_back();
+    }
+    w.Frames(2);
+    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, way.back));
+    expectShown(way.back);
+  }
 }
 
 }  // namespace
