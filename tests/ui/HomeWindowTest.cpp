@@ -2,10 +2,12 @@
 // warning, the profile form, Settings, and a restart that brings every choice back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "WindowHarness.h"
+#include "app/EconomyView.h"
 #include "app/WindowLoop.h"
 #include "platform/Format.h"
 
@@ -261,6 +263,43 @@ TEST(HomeWindow, ThePlayersInspectorShowsThePlayerItNamesAsTheyAreNow) {
     ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, way.back));
     expectShown(way.back);
   }
+}
+
+// The economy's money card after samples of some hundred thousand dollars: the range under the
+// chart names the sampled sums to the cent, as the latest value above it does.
+TEST(HomeWindow, TheEconomysMoneyRangeNamesTheSampledSumsToTheCent) {
+  WindowGame w("economy");
+  ASSERT_TRUE(w.opened) << w.failure;
+  auto& g = *w.game;
+  app::MakeDemoProfile(g);
+  FirstFrame(w);
+  g.economy.SampleNow();
+  g.playerData.dollars += 1234.57f;
+  g.Advance(1);
+  g.economy.SampleNow();
+  ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Services"));
+  ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Economy"));
+  const auto& samples = g.economy.Samples();
+  ASSERT_GE(samples.size(), 2u);
+  double lo = samples.front().moneyHeld, hi = lo;
+  for (const auto& s : samples) {
+    lo = std::min(lo, s.moneyHeld);
+    hi = std::max(hi, s.moneyHeld);
+  }
+  ASSERT_GT(lo, 100000) << "sums where a float loses the cents";
+  ASSERT_NE(lo, hi);
+  const std::string latest = app::views::GroupedMoney(samples.back().moneyHeld);
+  const std::string range = app::views::GroupedMoney(lo) + " to " + app::views::GroupedMoney(hi);
+  bool latestShown = false, rangeShown = false;
+  std::string ranges;
+  for (const auto& i : w.front->painter.layout.Items()) {
+    if (i.kind != LayoutItem::Kind::Text) continue;
+    latestShown = latestShown || i.label == latest;
+    rangeShown = rangeShown || i.label == range;
+    if (i.label.find(" to $") != std::string::npos) ranges += " \"" + i.label + "\"";
+  }
+  EXPECT_TRUE(latestShown) << latest;
+  EXPECT_TRUE(rangeShown) << "wanted \"" << range << "\"; drawn:" << ranges;
 }
 
 }  // namespace
