@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/LoopViews.h"
 #include "market/EconomySeries.h"
@@ -69,13 +70,17 @@ void DrawFigure(FrontEnd& front, ImDrawList* dl, const std::string& id, const st
   // The latest value, or a value seen once, as a dot where it was.
   if (now || pts.size() == 1) dl->AddCircleFilled(pts.back(), 3.5f, ink);
 
+  // The range from the samples themselves: the chart's points are floats, which put a sum of
+  // money some hundred thousand dollars large a cent or two off the latest value shown above.
+  std::vector<double> values;
+  for (const auto& s : samples)
+    if (market::HasFigure(s, figure)) values.push_back(market::FigureOf(s, figure));
   std::string range = "none listed";
-  if (points.size() == 1) {
-    range = "once, at " + format(points.front().y);
-  } else if (!points.empty()) {
-    const auto [lo, hi] = std::minmax_element(points.begin(), points.end(),
-                                              [](const auto& x, const auto& y) { return x.y < y.y; });
-    range = lo->y == hi->y ? "steady at " + format(lo->y) : format(lo->y) + " to " + format(hi->y);
+  if (values.size() == 1) {
+    range = "once, at " + format(values.front());
+  } else if (!values.empty()) {
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    range = *lo == *hi ? "steady at " + format(*lo) : format(*lo) + " to " + format(*hi);
   }
   const float foot = (b.x - a.x) * 0.64f;
   Line(front, dl, range, {a.x + 10, b.y - 22}, {a.x + foot, b.y - 2}, front.window.small, kMuted);

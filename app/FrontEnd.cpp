@@ -222,8 +222,9 @@ void FrontEnd::DrawTopBar(ImDrawList* dl, ImVec2 size) {
   platform::ui::Image avatar;
   avatar.sprite = {"Avatars/", std::to_string(profile.avatarID)};
   painter.Image(dl, avatar, {14, 9}, {68, 63});
-  const std::string name = profile.nickname.empty() ? "New player" : profile.nickname;
-  dl->AddText(window.bold, window.bold->FontSize, {80, 14}, Painter::Color(kWhite), name.c_str());
+  // A long name ends in an ellipsis before the first tab.
+  painter.Text(dl, views::Label(profile.nickname.empty() ? "New player" : profile.nickname), {80, 12}, {292, 36},
+               window.bold);
   const std::string money = platform::Format("${0:0.00}", profile.dollars);
   dl->AddText(window.bold, window.bold->FontSize, {80, 40}, Painter::Color(kGold), money.c_str());
 
@@ -315,8 +316,9 @@ void FrontEnd::DrawCasino(ImVec2 min, ImVec2 max) {
 
 void FrontEnd::DrawServices() {
   auto& menu = game.shell->mainMenu;
-  if (!menu.servicesMenu.visible) return;
   auto& services = game.shell->services;
+  game.shell->playersInspector.SetShown(menu.servicesMenu.visible && services.menus.IsShown("PlayersInspectorPanel"));
+  if (!menu.servicesMenu.visible) return;
   // The services cover the menu's panel: their list on the left, the chosen service beside it.
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const ImVec2 min{24, 96}, max{size.x - 24, size.y - 24};
@@ -335,8 +337,12 @@ void FrontEnd::DrawServices() {
     const bool current = services.menus.IsShown(panel);
     ImGui::SetCursorScreenPos({min.x + 16, y});
     if (painter.Button(Title(panel), {listW - 32, 38}, "svc", current)) {
-      services.EnterTheMenu(panel);
-      if (panel == "SettingsPanel") game.shell->auth.ChangeSettings();
+      // Settings is a form over the services: the pane under it stays the one the player chose.
+      if (panel == "SettingsPanel") {
+        game.shell->auth.ChangeSettings();
+      } else {
+        services.EnterTheMenu(panel);
+      }
     }
     y += 48;
   }
@@ -398,6 +404,8 @@ void FrontEnd::DrawNotifications() {
   const float w = 440, h = 86, x0 = size.x + 20;
   float y = 88;
   for (const auto& p : service.notifyContent) {
+    // Those that do not fit wait below the window and come up as the ones above them leave.
+    if (y + h > size.y) break;
     const float x = x0 + p->root.position.x;
     const ImVec2 a{x, y}, b{x + w, y + h};
     dl->AddRectFilled({a.x + 3, a.y + 5}, {b.x + 3, b.y + 5}, IM_COL32(0, 0, 0, 90), 14);
@@ -405,8 +413,11 @@ void FrontEnd::DrawNotifications() {
                                 IM_COL32(46, 40, 62, 250), IM_COL32(34, 38, 52, 250));
     dl->AddRect(a, b, IM_COL32(250, 190, 60, 160), 14, 0, 2);
     painter.Image(dl, p->Icon, {a.x + 12, a.y + 11}, {a.x + 76, a.y + 75});
-    painter.RichText(dl, p->MainText.text, {a.x + 90, a.y + 14}, kWhite, window.bold, 1, w - 104);
-    painter.RichText(dl, p->AdditionalText.text, {a.x + 90, a.y + 44}, kMuted, window.regular, 1, w - 104);
+    // A one-line title and a body of two lines at most, ending in an ellipsis inside the card.
+    painter.Text(dl, views::Label(p->MainText.text), {a.x + 90, a.y + 8}, {b.x - 14, a.y + 32}, window.bold);
+    painter.Text(dl, views::Label(p->AdditionalText.text, kMuted, platform::ui::Align::UpperLeft),
+                 {a.x + 90, a.y + 36}, {b.x - 14, b.y - 6},
+                 window.regular);
     y += h + 12;
   }
   (void)dl;
@@ -549,7 +560,9 @@ void FrontEnd::DrawPlayerPanel(ImVec2 min, ImVec2 max) {
   auto& p = game.shell->playerPanel;
   Painter::Panel(dl, min, max, kCard, 14);
   painter.Image(dl, p.Avatar, Add(min, {20, 20}), Add(min, {100, 100}));
-  dl->AddText(window.bold, window.bold->FontSize, Add(min, {116, 24}), Painter::Color(kWhite), p.Name.text.c_str());
+  // A long name ends in an ellipsis before the service medal's button.
+  const float nameEnd = p.GetServiceButton.visible ? max.x - 210 : max.x - 20;
+  painter.Text(dl, views::Label(p.Name.text), Add(min, {116, 22}), {nameEnd, min.y + 46}, window.bold);
   painter.Image(dl, p.RankImage, Add(min, {116, 50}), Add(min, {156, 90}));
   dl->AddText(window.regular, window.regular->FontSize, Add(min, {164, 60}), Painter::Color(kGold), p.Rank.text.c_str());
   const ImVec2 bar = Add(min, {20, 116});

@@ -71,7 +71,11 @@ void AuthBehaviour::ChangeSettings() {
 }
 
 void AuthBehaviour::Submit() {
-  const std::string T = nicknameField.Value();
+  // The spaces around a name are no part of it: "   " would be a name nobody sees, and " Ana" one
+  // that looks like Ana's.
+  std::string T = nicknameField.Value();
+  const size_t first = T.find_first_not_of(' ');
+  T = first == std::string::npos ? std::string() : T.substr(first, T.find_last_not_of(' ') - first + 1);
   if (T.empty()) {
     // A first profile needs a name; in settings an empty name would delete the profile on the next
     // launch, so it is refused too and nothing changes.

@@ -115,6 +115,11 @@ void PlayersInspectorBehaviour::RenameOption(const std::string& oldName, const s
   if (PlayerName.text == oldName) PlayerName.text = newName;
 }
 
+void PlayersInspectorBehaviour::SetShown(bool shown) {
+  if (shown && !shown_) UpdateInfo();
+  shown_ = shown;
+}
+
 void PlayersInspectorBehaviour::UpdateInfo() {
   const auto* option = playerList.Selected();
   if (!option) return;

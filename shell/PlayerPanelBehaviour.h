@@ -56,6 +56,9 @@ class PlayersInspectorBehaviour {
   // the first frame and again whenever the local player joins or renames himself.
   void Fill();
   void UpdateInfo();
+  // Told each frame whether its pane is in view. Money and items move while it is away, so coming
+  // into view shows the chosen player as they are now (the first time, the first option).
+  void SetShown(bool shown);
 
   platform::ui::Dropdown playerList;
   platform::ui::Image PlayerAvatar;
@@ -68,6 +71,7 @@ class PlayersInspectorBehaviour {
   inventory::ItemViewServices services_;
   market::PlayersInstructor& players_;
   platform::Event<const std::string&, const std::string&>::Token renameToken_ = 0;
+  bool shown_ = false;
 };
 
 }  // namespace shell

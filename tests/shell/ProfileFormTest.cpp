@@ -89,6 +89,11 @@ TEST_F(ProfileFormFixture, FirstLaunchNeedsAFreeNameThenCreatesTheProfile) {
   EXPECT_EQ(f.nicknameHint.text, shell::AuthBehaviour::kNicknameMissing);
   EXPECT_TRUE(local.nickname.empty());
   EXPECT_EQ(panelRefreshes, 0);
+  f.nicknameField.SetText("   ");  // spaces make no name
+  f.Submit();
+  EXPECT_TRUE(f.form.visible);
+  EXPECT_EQ(f.nicknameHint.text, shell::AuthBehaviour::kNicknameMissing);
+  EXPECT_TRUE(local.nickname.empty());
 
   f.SelectAvatar(1);
   EXPECT_EQ(f.avatarList[0].tile.image.color, shell::AuthBehaviour::kUnselected);
@@ -138,6 +143,9 @@ TEST_F(ProfileFormFixture, SettingsRenameRules) {
       {"Brisk", "Mira", 2, shell::AuthBehaviour::kNicknameTaken},  // not only the first bot counts
       {"Quill", "Quill", 2, nullptr},                             // a free name
       {"", "Mira", 1, shell::AuthBehaviour::kNicknameMissing},    // empty: refused, the profile stays
+      {"   ", "Mira", 1, shell::AuthBehaviour::kNicknameMissing},  // only spaces: no name either
+      {"Ana ", "Mira", 2, shell::AuthBehaviour::kNicknameTaken},  // a bot's name with a space after it
+      {" Quill  ", "Quill", 2, nullptr},                          // a free name, without its spaces
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("typed \"" + c.typed + "\"");
