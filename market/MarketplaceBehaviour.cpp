@@ -316,7 +316,10 @@ void MarketplaceBehaviour::ShowPlayerListingsPanel() {
 void MarketplaceBehaviour::RemoveTile(const ItemLotBehaviour* tile) {
   if (lotsContent.Remove(tile)) return;
   if (listingContent.Remove(tile)) return;
-  PlayerListingsContent.Remove(tile);
+  // The heading counts the lots still shown, so a cancel takes one off it.
+  if (PlayerListingsContent.Remove(tile))
+    PlayerListingsText.text =
+        platform::Format("My sell listings ({0}):", static_cast<int64_t>(PlayerListingsContent.Count()));
 }
 
 }  // namespace market

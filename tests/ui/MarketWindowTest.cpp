@@ -1,0 +1,113 @@
+// The inventory, the item actions, the opening of a case and the market, driven through the window
+// as a player drives them: clicks on the drawn widgets and typing, never the screens' setters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+#include <string>
+
+#include "WindowHarness.h"
+#include "app/LoopViews.h"
+
+namespace {
+
+using app::LayoutItem;
+using core::ItemType;
+using core::StatOptions;
+using testing_window::WindowGame;
+
+struct Played {
+  explicit Played(const std::string& name) : w(name) {
+    if (!w.opened) return;
+    app::MakeLoopDemoProfile(*w.game);
+    w.game->botActions.paused = true;  // the bots would buy and list under the player's hands
+    w.front->painter.layout.enabled = true;
+    w.Frames(2);
+  }
+  game::Game& g() { return *w.game; }
+  bool Click(LayoutItem::Kind kind, const std::string& label) {
+    const auto at = w.Find(kind, label);
+    if (!at) return false;
+    w.Click(*at);
+    return true;
+  }
+  bool Button(const std::string& label) { return Click(LayoutItem::Kind::Button, label); }
+  // The centre of the last widget of this kind and label drawn (the grid comes after the strip of
+  // new items, which shows the same names).
+  std::optional<ImVec2> FindLast(LayoutItem::Kind kind, const std::string& label) const {
+    std::optional<ImVec2> at;
+    for (const auto& i : w.front->painter.layout.Items())
+      if (i.kind == kind && i.label == label) at = ImVec2{(i.min.x + i.max.x) / 2, (i.min.y + i.max.y) / 2};
+    return at;
+  }
+  WindowGame w;
+};
+
+// The first inventory tile whose item passes `want`, clicked: its options menu opens.
+core::ItemPtr TapTile(Played& p, const std::function<bool(const core::Item&)>& want) {
+  for (const auto& tile : p.g().inventory->InventoryContent) {
+    if (!tile->item || !want(*tile->item)) continue;
+    const auto item = tile->item;
+    const auto at = p.FindLast(LayoutItem::Kind::Tile, tile->objectName);
+    if (!at) return nullptr;
+    p.w.Click(*at);
+    return item;
+  }
+  return nullptr;
+}
+
+// Two weapons listed from their tiles' options at typed prices, one cancelled from the own lots
+// (its heading counts what is left), then a bot's lot bought from the lots of its kind.
+TEST(MarketWindow, ListCancelAndBuyThroughTheScreens) {
+  Played p("listcancelbuy");
+  ASSERT_TRUE(p.w.opened) << p.w.failure;
+  auto& g = p.g();
+  auto& m = *g.marketplaceScreen;
+  ASSERT_TRUE(p.Button("Inventory"));
+  const float dollars = g.playerData.dollars;
+  std::vector<core::ItemPtr> listed;
+  for (const char* price : {"12,5", "3"}) {
+    const auto item = TapTile(p, [&](const core::Item& i) {
+      return g.items.GetItemType(i) == ItemType::Weapon && !i.HasStat(StatOptions::Equipped) &&
+             std::none_of(listed.begin(), listed.end(), [&](const auto& l) { return l.get() == &i; });
+    });
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(p.Button("Sell"));
+    ASSERT_TRUE(p.Click(LayoutItem::Kind::Field, "price"));
+    p.w.Type(price);
+    ASSERT_TRUE(p.Button("List on the Marketplace"));
+    ASSERT_NE(g.marketplace.MarketItems.FindByItem(item.get()), nullptr) << price;
+    listed.push_back(item);
+  }
+  ASSERT_TRUE(p.Button("Market"));
+  ASSERT_TRUE(p.Button("My listings"));
+  EXPECT_EQ(m.PlayerListingsText.text, "My sell listings (2):");
+  ASSERT_TRUE(p.Button("Cancel ($12.50)"));
+  EXPECT_EQ(g.marketplace.MarketItems.FindByItem(listed[0].get()), nullptr);
+  EXPECT_EQ(std::count(g.playerData.items.begin(), g.playerData.items.end(), listed[0]), 1);
+  EXPECT_FLOAT_EQ(g.playerData.dollars, dollars);  // a cancel moves no money
+  EXPECT_NE(g.marketplace.MarketItems.FindByItem(listed[1].get()), nullptr);
+  EXPECT_EQ(m.PlayerListingsContent.Count(), 1u);
+  EXPECT_EQ(m.PlayerListingsText.text, "My sell listings (1):") << "the heading still counts the cancelled lot";
+  ASSERT_TRUE(p.Button("My listings"));
+
+  // A bot's lot, from the lots of its kind: paid once, at its price, and the item is the player's.
+  size_t group = m.lotsContent.Count();
+  for (size_t k = 0; k < m.lotsContent.Count(); ++k)
+    if (m.lotsContent[k].Item.Seller != g.playerData.nickname) group = k;
+  ASSERT_LT(group, m.lotsContent.Count());
+  ASSERT_TRUE(p.Click(LayoutItem::Kind::Tile, m.lotsContent[group].ItemName.text));
+  ASSERT_TRUE(m.ListingInspectionPanel.visible);
+  ASSERT_FALSE(m.listingContent.Empty());
+  const core::ItemLot lot = m.listingContent[0].Item;
+  ASSERT_NE(lot.Seller, g.playerData.nickname);
+  const float before = g.playerData.dollars;
+  ASSERT_TRUE(p.Button(m.listingContent[0].BuyingButton.label));
+  EXPECT_FLOAT_EQ(g.playerData.dollars, before - lot.Price);
+  EXPECT_EQ(std::count(g.playerData.items.begin(), g.playerData.items.end(), lot.sellingItem), 1);
+  EXPECT_EQ(g.marketplace.MarketItems.FindByItem(lot.sellingItem.get()), nullptr);
+  EXPECT_TRUE(p.w.Find(LayoutItem::Kind::Text, platform::Format("Wallet balance ${0:0.00}", g.playerData.dollars)));
+}
+
+}  // namespace
