@@ -299,6 +299,9 @@ void MarketplaceBehaviour::ShowPlayerListingsPanel() {
   PlayerListingsPanel.visible = !PlayerListingsPanel.visible;
   if (!PlayerListingsPanel.visible) {
     PlayerListingsContent.Clear();
+    // The page behind was built before any cancel made here: without a rebuild it would still
+    // offer the cancelled lots.
+    UpdateListings();
     return;
   }
   PlayerListingsContent.Clear();

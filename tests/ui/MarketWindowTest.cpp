@@ -91,6 +91,17 @@ TEST(MarketWindow, ListCancelAndBuyThroughTheScreens) {
   EXPECT_EQ(m.PlayerListingsContent.Count(), 1u);
   EXPECT_EQ(m.PlayerListingsText.text, "My sell listings (1):") << "the heading still counts the cancelled lot";
   ASSERT_TRUE(p.Button("My listings"));
+  // Back on the market's page, the cancelled lot is gone from it (its tile would offer a cancel
+  // that does nothing), and the one still listed is there.
+  auto shown = [&](const core::ItemPtr& item) {
+    for (const auto& tile : m.lotsContent)
+      if (tile->Listing)
+        for (const auto& l : *tile->Listing)
+          if (l.sellingItem == item) return true;
+    return false;
+  };
+  EXPECT_FALSE(shown(listed[0])) << "the market's page still offers the cancelled lot";
+  EXPECT_TRUE(shown(listed[1]));
 
   // A bot's lot, from the lots of its kind: paid once, at its price, and the item is the player's.
   size_t group = m.lotsContent.Count();
