@@ -121,4 +121,50 @@ TEST(MarketWindow, ListCancelAndBuyThroughTheScreens) {
   EXPECT_TRUE(p.w.Find(LayoutItem::Kind::Text, platform::Format("Wallet balance ${0:0.00}", g.playerData.dollars)));
 }
 
+// Three lots of one sticker from a bot, at $1, $2 and $3, bought from the lots of their kind. A
+// double click on the first Buy buys that lot alone (the next lot moves up under the second
+// press).
+TEST(MarketWindow, ADoubleClickBuysOneLot) {
+  Played p("doublebuy");
+  ASSERT_TRUE(p.w.opened) << p.w.failure;
+  auto& g = p.g();
+  auto& m = *g.marketplaceScreen;
+  // However loaded the machine, the test's two presses make one double click.
+  ImGui::GetIO().MouseDoubleClickTime = 30;
+  std::string bot;
+  g.marketplace.MarketItems.ForEach([&](const core::ItemLot& l) {
+    if (bot.empty() && l.Seller != g.playerData.nickname) bot = l.Seller;
+  });
+  ASSERT_FALSE(bot.empty());
+  int32_t sticker = -1;
+  for (const auto& e : g.ctx.database.dbItems)
+    if (e.itemType == ItemType::Sticker && e.isSellable) {
+      sticker = e.id;
+      break;
+    }
+  ASSERT_GE(sticker, 0);
+  std::vector<core::ItemPtr> lots;
+  for (const float price : {1.0f, 2.0f, 3.0f}) {
+    lots.push_back(core::MakeItem(sticker));
+    ASSERT_TRUE(g.marketplace.SellItem(lots.back(), price, bot));
+  }
+  ASSERT_TRUE(p.Button("Market"));
+  std::string group;
+  for (const auto& t : m.lotsContent)
+    if (t->Item.sellingItem == lots[0]) group = t->ItemName.text;
+  ASSERT_FALSE(group.empty()) << "the lots' group is not on the first page";
+  ASSERT_TRUE(p.Click(LayoutItem::Kind::Tile, group));
+  ASSERT_EQ(m.listingContent.Count(), 3u);
+
+  const float dollars = g.playerData.dollars;
+  const auto buy = p.w.Find(LayoutItem::Kind::Button, "Buy ($1.00)");
+  ASSERT_TRUE(buy);
+  p.w.Click(*buy);
+  p.w.Click(*buy);
+  EXPECT_FLOAT_EQ(g.playerData.dollars, dollars - 1) << "a double click bought the next lot too";
+  EXPECT_EQ(g.marketplace.MarketItems.FindByItem(lots[0].get()), nullptr);
+  EXPECT_NE(g.marketplace.MarketItems.FindByItem(lots[1].get()), nullptr);
+  ASSERT_EQ(m.listingContent.Count(), 2u);
+}
+
 }  // namespace
