@@ -122,9 +122,14 @@ void MarketplaceBehaviour::OnShow() {
 
 void MarketplaceBehaviour::OnHide() { lotsContent.Clear(); }
 
-void MarketplaceBehaviour::BuyItem(const core::ItemLot& lot, const std::string& buyer) {
-  if (marketplace_.BuyItem(lot, buyer))
-    playerBalance.text = platform::Format("Wallet balance ${0:0.00}", profile_.dollars);
+bool MarketplaceBehaviour::BuyItem(const core::ItemLot& lot, const std::string& buyer) {
+  if (!marketplace_.BuyItem(lot, buyer)) return false;
+  playerBalance.text = platform::Format("Wallet balance ${0:0.00}", profile_.dollars);
+  return true;
+}
+
+bool MarketplaceBehaviour::Listed(const core::ItemLot& lot) const {
+  return lot.sellingItem && marketplace_.MarketItems.FindByItem(lot.sellingItem.get()) != nullptr;
 }
 
 void MarketplaceBehaviour::ApplyFilters() {

@@ -123,8 +123,8 @@ TEST(MarketWindow, ListCancelAndBuyThroughTheScreens) {
 
 // Three lots of one sticker from a bot, at $1, $2 and $3, bought from the lots of their kind. A
 // double click on the first Buy buys that lot alone (the next lot moves up under the second
-// press).
-TEST(MarketWindow, ADoubleClickBuysOneLot) {
+// press); a lot the player cannot pay stays on the page, as it stays in the market.
+TEST(MarketWindow, ADoubleClickBuysOneLotAndOneTooDearStaysShown) {
   Played p("doublebuy");
   ASSERT_TRUE(p.w.opened) << p.w.failure;
   auto& g = p.g();
@@ -165,6 +165,18 @@ TEST(MarketWindow, ADoubleClickBuysOneLot) {
   EXPECT_EQ(g.marketplace.MarketItems.FindByItem(lots[0].get()), nullptr);
   EXPECT_NE(g.marketplace.MarketItems.FindByItem(lots[1].get()), nullptr);
   ASSERT_EQ(m.listingContent.Count(), 2u);
+
+  // Money spent elsewhere since the page was filled: the button is still enabled, and the buy is
+  // refused. The lot is still for sale, so its tile stays, its button now off.
+  g.playerData.dollars = 1.5f;
+  ASSERT_EQ(m.listingContent[0].Item.sellingItem, lots[1]);
+  ImGui::GetIO().MouseDoubleClickTime = 0;  // the next press is a click of its own
+  ASSERT_TRUE(p.Button("Buy ($2.00)"));
+  EXPECT_FLOAT_EQ(g.playerData.dollars, 1.5f);
+  EXPECT_NE(g.marketplace.MarketItems.FindByItem(lots[1].get()), nullptr);
+  ASSERT_EQ(m.listingContent.Count(), 2u) << "the lot left the page though it is still for sale";
+  EXPECT_EQ(m.listingContent[0].Item.sellingItem, lots[1]);
+  EXPECT_FALSE(m.listingContent[0].BuyingButton.interactable);
 }
 
 }  // namespace
