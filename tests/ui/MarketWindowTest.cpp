@@ -179,4 +179,39 @@ TEST(MarketWindow, ADoubleClickBuysOneLotAndOneTooDearStaysShown) {
   EXPECT_FALSE(m.listingContent[0].BuyingButton.interactable);
 }
 
+// A finish with a long name (a name tag of the most a tag takes) in the loadout's list for its slot:
+// the name fits its button, ending in an ellipsis, rather than running under the button's edge.
+TEST(MarketWindow, ALongNameFitsTheLoadoutsSlotList) {
+  Played p("loadoutname");
+  ASSERT_TRUE(p.w.opened) << p.w.failure;
+  auto& g = p.g();
+  auto& loadout = *g.loadout;
+  core::ItemPtr weapon;
+  for (const auto& i : g.playerData.items)
+    if (!weapon && g.items.GetItemType(*i) == ItemType::Weapon && !i->HasStat(StatOptions::Nametag)) weapon = i;
+  ASSERT_TRUE(weapon);
+  items::ItemsManager::RenameItem(*weapon, std::string(64, 'W'));
+  ASSERT_TRUE(p.Button("Loadout"));
+  // Its slot, on whichever side it plays, picked as its tile's tap picks it.
+  auto pickIts = [&] {
+    for (size_t i = 0; i < loadout.AllWeapons.size(); ++i) {
+      if (!loadout.AllWeapons[i].visible) continue;
+      loadout.EnterToMenu(loadout.AllWeapons[i].panel);
+      loadout.PickSlot(i);
+      const auto& c = loadout.slotCandidates;
+      if (std::find(c.begin(), c.end(), weapon) != c.end()) return true;
+    }
+    return false;
+  };
+  if (!pickIts()) loadout.SwitchSide();
+  ASSERT_TRUE(pickIts());
+  p.w.Frames(3);
+  const std::string name = g.items.GetItemName(*weapon, false, true, true);
+  bool drawn = false;
+  for (const auto& i : p.w.front->painter.layout.Items()) 
+    drawn = drawn || (i.kind == LayoutItem::Kind::Text && i.label.starts_with(name));  // and its side, if any
+  EXPECT_TRUE(drawn) << "the name is not painted to fit its button";
+  for (const auto& f : p.w.front->painter.layout.Faults(ImGui::GetIO().DisplaySize)) ADD_FAILURE() << f;
+}
+
 }  // namespace
