@@ -214,4 +214,40 @@ TEST(MarketWindow, ALongNameFitsTheLoadoutsSlotList) {
   for (const auto& f : p.w.front->painter.layout.Faults(ImGui::GetIO().DisplaySize)) ADD_FAILURE() << f;
 }
 
+// The item actions panel says what the player holds while it is open: a bot buying one of the
+// player's lots meanwhile pays at once, and the panel's figure is the top bar's.
+TEST(MarketWindow, TheActionsPanelsBalanceFollowsASaleWhileOpen) {
+  Played p("panelbalance");
+  ASSERT_TRUE(p.w.opened) << p.w.failure;
+  auto& g = p.g();
+  std::string bot;
+  g.marketplace.MarketItems.ForEach([&](const core::ItemLot& l) {
+    if (bot.empty() && l.Seller != g.playerData.nickname) bot = l.Seller;
+  });
+  ASSERT_FALSE(bot.empty());
+  ASSERT_TRUE(p.Button("Inventory"));
+  auto weapon = [&](const core::Item& i) {
+    return g.items.GetItemType(i) == ItemType::Weapon && !i.HasStat(StatOptions::Equipped);
+  };
+  const auto sold = TapTile(p, weapon);
+  ASSERT_TRUE(sold);
+  ASSERT_TRUE(p.Button("Sell"));
+  ASSERT_TRUE(p.Click(LayoutItem::Kind::Field, "price"));
+  p.w.Type("7,25");
+  ASSERT_TRUE(p.Button("List on the Marketplace"));
+  const float before = g.playerData.dollars;
+  ASSERT_TRUE(TapTile(p, weapon));
+  ASSERT_TRUE(p.Button("Sell"));
+  const auto shows = [&](float dollars) {
+    return p.w.Find(LayoutItem::Kind::Text, platform::Format("Your Balance: ${0:0.00}", dollars)).has_value();
+  };
+  EXPECT_TRUE(shows(before));
+  const core::ItemLot* lot = g.marketplace.MarketItems.FindByItem(sold.get());
+  ASSERT_NE(lot, nullptr);
+  ASSERT_TRUE(g.marketplace.BuyItem(*lot, bot));
+  ASSERT_FLOAT_EQ(g.playerData.dollars, before + 7.25f);
+  p.w.Frames(2);
+  EXPECT_TRUE(shows(before + 7.25f)) << "the panel still shows the balance of when it opened";
+}
+
 }  // namespace
