@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <functional>
-#include <vector>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "WindowHarness.h"
 #include "app/LoopViews.h"
+#include "platform/Format.h"
 
 namespace {
 
@@ -248,6 +250,49 @@ TEST(MarketWindow, TheActionsPanelsBalanceFollowsASaleWhileOpen) {
   ASSERT_FLOAT_EQ(g.playerData.dollars, before + 7.25f);
   p.w.Frames(2);
   EXPECT_TRUE(shows(before + 7.25f)) << "the panel still shows the balance of when it opened";
+}
+
+// A keyed case opened from its tile's options: a double click on "Use Key" takes one case and one
+// key and gives one item, which the inspection after the roll hands over.
+TEST(MarketWindow, ADoubleClickOnUseKeyOpensOneCase) {
+  Played p("opencase");
+  ASSERT_TRUE(p.w.opened) << p.w.failure;
+  auto& g = p.g();
+  ASSERT_TRUE(p.Button("Inventory"));
+  const auto held = [&] { return g.playerData.items; };
+  const auto before = held();
+  const auto chosen = TapTile(p, [&](const core::Item& i) {
+    return g.items.GetItemType(i) == ItemType::Container &&
+           g.items.EntryOf(i).HasStat(core::DBStatOptions::KeyNeeded);
+  });
+  ASSERT_TRUE(chosen);
+  ASSERT_TRUE(p.Button("Open"));
+  p.w.Frames(10);
+  const auto use = p.w.Find(LayoutItem::Kind::Button, "Use Key");
+  ASSERT_TRUE(use) << "the case's key is owned, yet there is no button to use it";
+  p.w.Click(*use);
+  p.w.Click(*use);
+  const auto after = held();
+  std::vector<core::ItemPtr> gone, added;
+  for (const auto& i : before)
+    if (std::find(after.begin(), after.end(), i) == after.end()) gone.push_back(i);
+  for (const auto& i : after)
+    if (std::find(before.begin(), before.end(), i) == before.end()) added.push_back(i);
+  ASSERT_EQ(gone.size(), 2u) << "one case and one key";
+  // A case of the tapped one's kind (the first such one held).
+  EXPECT_TRUE(std::any_of(gone.begin(), gone.end(), [&](const auto& i) { return i->id == chosen->id; }));
+  ASSERT_EQ(added.size(), 1u);
+  const auto won = added[0];
+  // The roll runs its course; the inspection offers the won item.
+  for (int i = 0; i < 10 && !p.w.Find(LayoutItem::Kind::Button, "Accept"); ++i) {
+    g.Advance(1);
+    p.w.Frames(1);
+  }
+  ASSERT_TRUE(p.Button("Accept"));
+  p.w.Frames(3);
+  EXPECT_FALSE(g.openingMenu->Shown());
+  EXPECT_EQ(std::count(g.playerData.items.begin(), g.playerData.items.end(), won), 1);
+  EXPECT_EQ(g.playerData.items.size(), before.size() - 1);
 }
 
 }  // namespace
