@@ -35,8 +35,15 @@ void DrawItemActions(FrontEnd& front) {
   layout.PushPanel("item actions", o, Add(o, box));
   dl->AddText(front.window.large, front.window.large->FontSize, Add(o, {24, 18}), Painter::Color(kWhite),
               a.purposeText.text.c_str());
-  dl->AddText(front.window.regular, front.window.regular->FontSize, Add(o, {box.x - 260, 28}),
-              Painter::Color(kGold), a.playerBalance.text.c_str());
+  // Read from the profile each frame, as the top bar does: a bot buying one of the player's lots
+  // while the panel is open pays at once.
+  if (!a.playerBalance.text.empty()) {
+    platform::ui::Text balance;
+    balance.text = platform::Format("Your Balance: ${0:0.00}", front.game.playerData.dollars);
+    balance.color = kGold;
+    balance.align = platform::ui::Align::UpperLeft;
+    front.painter.Text(dl, balance, Add(o, {box.x - 260, 28}), Add(o, {box.x - 16, 56}), front.window.regular);
+  }
 
   // The item, when the mode shows it, on the left; the mode's controls on the right.
   ImVec2 c = Add(o, {24, 76});

@@ -82,8 +82,18 @@ void DrawLoadout(FrontEnd& front, ImVec2 min, ImVec2 max) {
     const auto& item = candidates[k];
     std::string label = front.game.items.GetItemName(*item, false, true, true);
     if (item->HasStat(core::StatOptions::Equipped)) label += "  [" + item->StatText(core::StatOptions::Equipped) + "]";
-    if (ImGui::Button((label + "##cand" + std::to_string(k)).c_str(), {listW - 32, 32})) loadout.Equip(item);
+    // The name is painted over the button, so that a long one (StatTrak™, a side, a name tag) ends
+    // in an ellipsis instead of being cut off by the button's edge.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::Button(("##cand" + std::to_string(k)).c_str(), {listW - 32, 32});
     front.painter.focus.AddLastItem();
+    platform::ui::Text name;
+    name.text = label;
+    name.color = kWhite;
+    name.align = platform::ui::Align::MiddleCenter;
+    front.painter.Text(ImGui::GetWindowDrawList(), name, {at.x + 8, at.y}, {at.x + listW - 40, at.y + 32},
+                       front.window.regular);
+    if (clicked) loadout.Equip(item);
   }
   ImGui::EndChild();
 }

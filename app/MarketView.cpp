@@ -54,8 +54,14 @@ bool DrawLotTile(FrontEnd& front, ImDrawList* dl, market::ItemLotBehaviour& t, I
               t.SellerName.text.c_str());
   dl->PopClipRect();
   ButtonAt(front, t.InspectButton, {a.x + 118, b.y - 36}, {76, 28}, (id + "insp").c_str());
+  // A bought lot's tile goes and the next lot moves up into its place, where the second press of a
+  // double click lands: that press buys nothing.
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool secondPress = io.MouseReleased[0] && io.MouseClickedLastCount[0] >= 2;
+  platform::ui::Button buy = t.BuyingButton;
+  if (secondPress) buy.onClick = nullptr;
   const bool bought =
-      ButtonAt(front, t.BuyingButton, {a.x + 200, b.y - 36}, {b.x - a.x - 206, 28}, (id + "buy").c_str());
+      ButtonAt(front, buy, {a.x + 200, b.y - 36}, {b.x - a.x - 206, 28}, (id + "buy").c_str()) && !secondPress;
   layout.PopPanel();
   return bought;
 }

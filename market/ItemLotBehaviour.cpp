@@ -99,7 +99,12 @@ void ItemLotBehaviour::BuyItem() {
   // Copies first: removing the tile destroys this object.
   MarketplaceBehaviour& panel = MarketplacePanel;
   const core::ItemLot lot = Item;
-  panel.BuyItem(lot, panel.Profile().nickname);
+  if (!panel.BuyItem(lot, panel.Profile().nickname) && panel.Listed(lot)) {
+    // Refused (money spent since the tile was filled): the lot is still for sale, so it stays
+    // in view, and the button is off as a tile filled now would have it.
+    BuyingButton.interactable = false;
+    return;
+  }
   panel.RemoveTile(this);
 }
 

@@ -122,9 +122,14 @@ void MarketplaceBehaviour::OnShow() {
 
 void MarketplaceBehaviour::OnHide() { lotsContent.Clear(); }
 
-void MarketplaceBehaviour::BuyItem(const core::ItemLot& lot, const std::string& buyer) {
-  if (marketplace_.BuyItem(lot, buyer))
-    playerBalance.text = platform::Format("Wallet balance ${0:0.00}", profile_.dollars);
+bool MarketplaceBehaviour::BuyItem(const core::ItemLot& lot, const std::string& buyer) {
+  if (!marketplace_.BuyItem(lot, buyer)) return false;
+  playerBalance.text = platform::Format("Wallet balance ${0:0.00}", profile_.dollars);
+  return true;
+}
+
+bool MarketplaceBehaviour::Listed(const core::ItemLot& lot) const {
+  return lot.sellingItem && marketplace_.MarketItems.FindByItem(lot.sellingItem.get()) != nullptr;
 }
 
 void MarketplaceBehaviour::ApplyFilters() {
@@ -299,6 +304,9 @@ void MarketplaceBehaviour::ShowPlayerListingsPanel() {
   PlayerListingsPanel.visible = !PlayerListingsPanel.visible;
   if (!PlayerListingsPanel.visible) {
     PlayerListingsContent.Clear();
+    // The page behind was built before any cancel made here: without a rebuild it would still
+    // offer the cancelled lots.
+    UpdateListings();
     return;
   }
   PlayerListingsContent.Clear();
@@ -316,7 +324,10 @@ void MarketplaceBehaviour::ShowPlayerListingsPanel() {
 void MarketplaceBehaviour::RemoveTile(const ItemLotBehaviour* tile) {
   if (lotsContent.Remove(tile)) return;
   if (listingContent.Remove(tile)) return;
-  PlayerListingsContent.Remove(tile);
+  // The heading counts the lots still shown, so a cancel takes one off it.
+  if (PlayerListingsContent.Remove(tile))
+    PlayerListingsText.text =
+        platform::Format("My sell listings ({0}):", static_cast<int64_t>(PlayerListingsContent.Count()));
 }
 
 }  // namespace market

@@ -77,8 +77,10 @@ class MarketplaceBehaviour {
   void SetShown(bool shown);
   bool Shown() const { return shown_; }
 
-  // Buys (or cancels) a lot for `buyer`; the wallet line follows a transfer.
-  void BuyItem(const core::ItemLot& lot, const std::string& buyer);
+  // Buys (or cancels) a lot for `buyer`; the wallet line follows a transfer. True when it took place.
+  bool BuyItem(const core::ItemLot& lot, const std::string& buyer);
+  // Whether the lot's item is still for sale.
+  bool Listed(const core::ItemLot& lot) const;
   void ApplyFilters();
   void NextPageListings(const std::string& lotType);
   void PrevPageListings(const std::string& lotType);
