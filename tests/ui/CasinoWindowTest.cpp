@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,10 +46,38 @@ bool ClickStartingWith(WindowGame& w, const std::string& prefix) {
   return false;
 }
 
+// The centres of the drawn tick boxes without a label, in drawing order.
+std::vector<ImVec2> TickBoxes(const WindowGame& w) {
+  std::vector<ImVec2> out;
+  for (const auto& i : w.front->painter.layout.Items())
+    if (i.kind == LayoutItem::Kind::Field && i.label.empty())
+      out.push_back({(i.min.x + i.max.x) / 2, (i.min.y + i.max.y) / 2});
+  return out;
+}
+
 // Into the Casino tab and one of its games, by their buttons.
 void Enter(WindowGame& w, const std::string& game) {
   ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Casino"));
   ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, game)) << game;
+}
+
+// The stake panel is open: tick the first `n` tiles and confirm. Returns the items ticked.
+core::ItemList StakeFirst(WindowGame& w, size_t n) {
+  core::ItemList ticked;
+  auto& panel = *w.game->itemsInteraction;
+  EXPECT_TRUE(panel.Shown());
+  for (size_t k = 0; k < n; ++k) {
+    // The panel's boxes are drawn last, over the screen's own.
+    const auto boxes = TickBoxes(w);
+    const size_t first = boxes.size() - std::min(boxes.size(), panel.ItemsContent.Count());
+    if (first + k >= boxes.size()) break;
+    w.Click(boxes[first + k]);
+  }
+  ticked = panel.selectedItems;
+  EXPECT_EQ(ticked.size(), n);
+  EXPECT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Confirm"));
+  EXPECT_FALSE(panel.Shown());
+  return ticked;
 }
 
 TEST(CasinoWindow, TheLotterysBuyButtonFollowsTheWalletAndNeverBuysPastIt) {
@@ -89,6 +119,68 @@ TEST(CasinoWindow, TheLotterysBuyButtonFollowsTheWalletAndNeverBuysPastIt) {
   ASSERT_TRUE(ClickStartingWith(w, "Buy ("));
   EXPECT_EQ(games::LotteryBehaviour::TicketsOf(lottery.Set()[0], g.playerData.nickname), 4);
   EXPECT_NEAR(g.playerData.dollars, left - price, 1e-3);
+}
+
+// How many of the profile's items have the id.
+size_t CountOf(const core::ItemList& items, int32_t id) {
+  return static_cast<size_t>(std::count_if(items.begin(), items.end(), [id](const core::ItemPtr& i) { return i->id == id; }));
+}
+
+TEST(CasinoWindow, AfterARestartTheMatchBetShowsTheBetPlacedAndTheJackpotStakeIsBackOnce) {
+  const auto dir = testing_window::FreshDataDir("restart");
+  std::string team;
+  std::string info;
+  std::map<int32_t, size_t> before;  // the jackpot stake's ids, as held before staking
+  {
+    WindowGame w("placed", 1280, 800, dir);
+    ASSERT_TRUE(w.opened) << w.failure;
+    auto& g = *w.game;
+    app::MakeLoopDemoProfile(g);
+    g.Frame();
+    w.front->painter.layout.enabled = true;
+    w.Frames(2);
+    Enter(w, "Match Betting");
+    const auto teams = TickBoxes(w);
+    ASSERT_EQ(teams.size(), 2u);
+    w.Click(teams[1]);
+    team = g.gameState.currentMatch.teams[1].teamName;
+    ASSERT_TRUE(w.Find(LayoutItem::Kind::Text, "Selected: " + team));
+    ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Place a Bet"));
+    const auto matchStake = StakeFirst(w, 2);
+    ASSERT_TRUE(g.tournaments->BetInfoPanel.visible);
+    info = g.tournaments->BetInfoText.text;
+    EXPECT_NE(info.find(team), std::string::npos) << info;
+
+    ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Jackpot"));
+    ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Place a Bet"));
+    for (const auto& item : g.playerData.items) ++before[item->id];
+    const auto jackpotStake = StakeFirst(w, 3);
+    ASSERT_EQ(g.jackpot.jackpotPlayers.size(), 1u);
+    for (auto it = before.begin(); it != before.end();)
+      it = std::none_of(jackpotStake.begin(), jackpotStake.end(), [&](const core::ItemPtr& i) { return i->id == it->first; })
+               ? before.erase(it)
+               : std::next(it);
+    g.Quit();
+  }
+  WindowGame w("again", 1280, 800, dir);
+  ASSERT_TRUE(w.opened) << w.failure;
+  auto& g = *w.game;
+  g.Frame();
+  w.front->painter.layout.enabled = true;
+  w.Frames(2);
+  for (const auto& [id, held] : before) EXPECT_EQ(CountOf(g.playerData.items, id), held) << "item " << id;
+  Enter(w, "Match Betting");
+  EXPECT_TRUE(w.Find(LayoutItem::Kind::Text, "Selected: " + team)) << g.tournaments->SelectedTeamText.text;
+  EXPECT_FALSE(w.Find(LayoutItem::Kind::Text, "Select the Team"));
+  EXPECT_FALSE(w.Find(LayoutItem::Kind::Button, "Place a Bet"));
+  EXPECT_TRUE(g.tournaments->BetInfoPanel.visible);
+  EXPECT_EQ(g.tournaments->BetInfoText.text, info);
+  // The team ticks stay locked on the bet.
+  const auto teams = TickBoxes(w);
+  ASSERT_EQ(teams.size(), 2u);
+  w.Click(teams[0]);
+  EXPECT_TRUE(w.Find(LayoutItem::Kind::Text, "Selected: " + team));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
