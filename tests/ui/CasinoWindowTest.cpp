@@ -46,6 +46,27 @@ bool ClickStartingWith(WindowGame& w, const std::string& prefix) {
   return false;
 }
 
+// A click as a hand makes it: the button held down for a tenth of a second before it is let go.
+void HeldClick(WindowGame& w, ImVec2 uiPoint) {
+  const ImVec2 at = w.window.ToWindowPoint(uiPoint);
+  SDL_WarpMouseInWindow(w.window.Handle(), static_cast<int>(at.x), static_cast<int>(at.y));
+  w.Frames(1);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = SDL_GetWindowID(w.window.Handle());
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.clicks = 1;
+  e.button.x = static_cast<int>(at.x);
+  e.button.y = static_cast<int>(at.y);
+  SDL_PushEvent(&e);
+  w.Frames(6);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+  w.Frames(2);
+}
+
 // The centres of the drawn tick boxes without a label, in drawing order.
 std::vector<ImVec2> TickBoxes(const WindowGame& w) {
   std::vector<ImVec2> out;
@@ -119,6 +140,55 @@ TEST(CasinoWindow, TheLotterysBuyButtonFollowsTheWalletAndNeverBuysPastIt) {
   ASSERT_TRUE(ClickStartingWith(w, "Buy ("));
   EXPECT_EQ(games::LotteryBehaviour::TicketsOf(lottery.Set()[0], g.playerData.nickname), 4);
   EXPECT_NEAR(g.playerData.dollars, left - price, 1e-3);
+}
+
+// The label of the first drawn button that starts with `prefix`, empty when none is drawn.
+std::string ButtonStartingWith(const WindowGame& w, const std::string& prefix) {
+  for (const auto& i : w.front->painter.layout.Items())
+    if (i.kind == LayoutItem::Kind::Button && i.label.rfind(prefix, 0) == 0) return i.label;
+  return {};
+}
+
+TEST(CasinoWindow, CrashBetsPlacedAndCashedOutByTheButtonsPayOnceAndTheButtonOffersThisRoundsStake) {
+  WindowGame w("crash");
+  ASSERT_TRUE(w.opened) << w.failure;
+  auto& g = *w.game;
+  auto& crash = *g.crashGame;
+  app::MakeLoopDemoProfile(g);
+  w.front->painter.layout.enabled = true;
+  w.Frames(2);
+  Enter(w, "Crash");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < 4000 && !(!crash.isStarted && crash.timerTenths > 30); ++i) g.Advance(0.05);
+    w.Frames(2);
+    ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Place a Bet"));
+    const auto staked = StakeFirst(w, static_cast<size_t>(round + 1));
+    const float stake = g.items.GetItemListPrice(staked);
+    for (const auto& item : staked) EXPECT_EQ(std::count(g.playerData.items.begin(), g.playerData.items.end(), item), 0);
+    for (int i = 0; i < 400 && crash.timerTenths > 2; ++i) g.Advance(0.05);
+    ASSERT_TRUE(RunUntil(w, [&] { return crash.isStarted; }, 2, 1.0 / 60));
+    w.Frames(1);
+    ASSERT_FLOAT_EQ(crash.value, 1);
+    // Before the first tick the button offers this round's stake at 1.00x, not the last round's.
+    EXPECT_EQ(ButtonStartingWith(w, "Cash out"), platform::Format("Cash out @ {0:0.00}$", stake));
+    crash.loseValue = 50;  // a round long enough to cash out in
+    ASSERT_TRUE(RunUntil(w, [&] { return crash.value >= 1.03f; }, 5, 1.0 / 60));
+    const size_t before = g.playerData.items.size();
+    const auto cashout = std::find_if(w.front->painter.layout.Items().begin(), w.front->painter.layout.Items().end(),
+                                      [](const LayoutItem& i) { return i.label.rfind("Cash out", 0) == 0; });
+    ASSERT_NE(cashout, w.front->painter.layout.Items().end());
+    HeldClick(w, {(cashout->min.x + cashout->max.x) / 2, (cashout->min.y + cashout->max.y) / 2});
+    EXPECT_TRUE(ButtonStartingWith(w, "Cash out").empty()) << "a second click has nothing to press";
+    const auto mine = std::find_if(g.crash.crashBets.begin(), g.crash.crashBets.end(),
+                                   [&](const games::CrashBets& b) { return b.nickname == g.playerData.nickname; });
+    ASSERT_NE(mine, g.crash.crashBets.end());
+    ASSERT_EQ(mine->betStatus, games::BetStatus::Won) << "cashed out at " << crash.value;
+    EXPECT_GE(mine->keepedValue, 1.03f);
+    EXPECT_EQ(g.playerData.items.size(), before + mine->winnings.size());
+    EXPECT_FALSE(mine->winnings.empty());
+    crash.loseValue = crash.value + 0.05f;  // and the round ends soon after
+  }
 }
 
 // How many of the profile's items have the id.
