@@ -106,6 +106,7 @@ void DrawLottery(FrontEnd& f, ImVec2 min, ImVec2 max) {
       lottery.buyField.EndEdit();
     }
     ImGui::PopItemWidth();
+    lottery.UpdateBuyButton();  // the wallet moves on other screens too
     ImGui::BeginDisabled(!lottery.buyButton.interactable);
     views::ButtonAt(f, lottery.buyButton, Add(dMin, {300, 122}), {std::min(180.0f, cw - 120), 34}, "buy");
     ImGui::EndDisabled();

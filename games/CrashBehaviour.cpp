@@ -88,6 +88,7 @@ platform::Routine CrashBehaviour::Climb() {
   loseValue = DrawCrashPoint(s_.ctx.random);
   float interval = s_.ctx.random.Float(0.25f, 0.3f);
   ValueText.text = platform::Format("{0:0.00}x", value);
+  if (localBet_ >= 0) CashoutText.text = platform::Format("Cash out\n@ {0:0.00}$", LocalStake() * value);
   for (;;) {
     co_await platform::Seconds{interval};
     if (Tick(interval)) break;

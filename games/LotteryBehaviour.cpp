@@ -116,6 +116,9 @@ void LotteryBehaviour::BuyTickets(int index, int amount, const std::string& nick
   auto& lottery = state_.lotteryList[static_cast<size_t>(index)];
   const int32_t a = NextNumber(lottery);
   if (amount <= 0 || a >= lottery.maxTickets) return;
+  const bool local = s_.players.Find(nickname) && s_.players.ReturnPlayer(nickname);
+  const float cost = TicketPrice(lottery) * static_cast<float>(amount);
+  if (local && s_.players.localProfile.dollars < cost) return;  // the wallet may have moved since the button was drawn
   auto holder = std::find_if(lottery.players.begin(), lottery.players.end(),
                              [&](const core::Ticket& t) { return t.nickname == nickname; });
   if (holder == lottery.players.end()) {
@@ -123,8 +126,7 @@ void LotteryBehaviour::BuyTickets(int index, int amount, const std::string& nick
     holder = lottery.players.end() - 1;
   }
   holder->ids.push_back({a, a + amount});
-  if (s_.players.Find(nickname) && s_.players.ReturnPlayer(nickname))
-    s_.players.localProfile.dollars -= TicketPrice(lottery) * static_cast<float>(amount);
+  if (local) s_.players.localProfile.dollars -= cost;
   RefreshList();
   RefreshPanel();
 }

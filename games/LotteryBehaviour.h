@@ -51,6 +51,8 @@ class LotteryBehaviour {
   void SelectLottery(int index);
   void ExitFromPanel();
   void UpdateLotterySliders(bool isSlider);
+  // Enabled when tickets remain and the wallet covers the amount chosen.
+  void UpdateBuyButton();
 
   // Draws every lottery of the set, then makes a new set.
   void DrawLotteries();
@@ -89,7 +91,6 @@ class LotteryBehaviour {
   void RefreshList();
   void RefreshPanel();
   void UpdateTimerText();
-  void UpdateBuyButton();
 
   GameServices s_;
   core::GameStateData& state_;

@@ -53,8 +53,7 @@ void TournamentsBehaviour::Start() {
     for (const auto& bet : state_.currentMatch.betsList) {
       if (bet.nickName != s_.LocalNickname()) continue;
       // The run's history entry of a bet made before a restart has only the result.
-      BetButton.visible = false;
-      for (auto& toggle : checks) toggle.interactable = false;
+      ShowLocalBet(bet);
     }
     BetsContent.Clear();
     for (size_t i = 0; i < state_.currentMatch.betsList.size(); ++i) AddBetRow(i);
@@ -197,13 +196,7 @@ void TournamentsBehaviour::PlaceABet(const core::ItemList& _bet, const std::stri
     bet.team = match.teams[s_.ctx.random.Int(0, 99) <= match.teams[0].winningChance ? 0 : 1].teamName;
   }
   if (local) {
-    for (auto& toggle : checks) toggle.interactable = false;
-    BetButton.visible = false;
-    BetInfoPanel.visible = true;
-    const float stake = s_.items.GetItemListPrice(bet.bet);
-    const float m = bet.team == match.teams[0].teamName ? match.teams[0].multiplier : match.teams[1].multiplier;
-    BetInfoText.text =
-        platform::Format("You placed ${0:0.00} on {1}. Winnings: ${2:0.00}", stake, bet.team, stake * m);
+    ShowLocalBet(bet);
     lastMatch.Match = match.teams[0].teamName + " vs " + match.teams[1].teamName;
     lastMatch.bet = bet.bet;
   }
@@ -211,6 +204,21 @@ void TournamentsBehaviour::PlaceABet(const core::ItemList& _bet, const std::stri
   match.betsList.push_back(std::move(bet));
   ++betsPlaced;
   AddBetRow(match.betsList.size() - 1);
+}
+
+void TournamentsBehaviour::ShowLocalBet(const core::MatchBets& bet) {
+  const auto& teams = state_.currentMatch.teams;
+  const size_t team = bet.team == teams[0].teamName ? 0 : 1;
+  for (size_t i = 0; i < checks.size(); ++i) {
+    checks[i].SetIsOnWithoutNotify(i == team);
+    checks[i].interactable = false;
+  }
+  UpdateTeamToggles();
+  BetButton.visible = false;
+  BetInfoPanel.visible = true;
+  const float stake = s_.items.GetItemListPrice(bet.bet);
+  BetInfoText.text = platform::Format("You placed ${0:0.00} on {1}. Winnings: ${2:0.00}", stake, bet.team,
+                                      stake * teams[team].multiplier);
 }
 
 void TournamentsBehaviour::Settle() {

@@ -108,6 +108,8 @@ class TournamentsBehaviour {
   void RecordResult();
   void UpdateTeamInfo();
   void AddBetRow(size_t index);
+  // The player's own bet: its team ticked, the controls locked and what it may win.
+  void ShowLocalBet(const core::MatchBets& bet);
   void RebuildHistory();
   std::vector<BetItemTile> RarityTiles(const core::ItemList& items, bool prices) const;
 
