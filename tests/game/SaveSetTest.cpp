@@ -752,7 +752,9 @@ TEST(SaveSet, KillingTheGameWhilePlayingKeepsEveryFinishedSave) {
           g.marketplace.SellItem(item, 1.0f, "Jun");
           g.players.RemoveItem(item, "Jun");
         }
+        // Told before its frames: a save of this action can commit in them, before a kill.
         told.action = action;
+        (void)!::write(pipeFds[1], &told, sizeof told);
         for (int f = 0; f < kFramesPerAction; ++f) {
           g.Advance(kFrame);
           g.Frame();
@@ -766,7 +768,7 @@ TEST(SaveSet, KillingTheGameWhilePlayingKeepsEveryFinishedSave) {
           if (writer.committed() + writer.replaced() == writer.submitted()) told.finished = told.snapshot;
           std::this_thread::sleep_until(started + std::chrono::duration<double>(++frames * kFrame));
         }
-        (void)!::write(pipeFds[1], &told, sizeof told);
+        (void)!::write(pipeFds[1], &told, sizeof told);  // what became of the saves
       }
     }
     ::close(pipeFds[1]);
