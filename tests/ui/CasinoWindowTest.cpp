@@ -29,13 +29,6 @@ bool RunUntil(WindowGame& w, F done, double seconds, double step = 0.1) {
   return done();
 }
 
-bool ClickOn(WindowGame& w, LayoutItem::Kind kind, const std::string& label) {
-  const auto at = w.Find(kind, label);
-  if (!at) return false;
-  w.Click(*at);
-  return true;
-}
-
 // The button whose label starts with `prefix`.
 bool ClickStartingWith(WindowGame& w, const std::string& prefix) {
   for (const auto& i : w.front->painter.layout.Items())
@@ -78,8 +71,8 @@ std::vector<ImVec2> TickBoxes(const WindowGame& w) {
 
 // Into the Casino tab and one of its games, by their buttons.
 void Enter(WindowGame& w, const std::string& game) {
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Casino"));
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, game)) << game;
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Casino"));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, game)) << game;
 }
 
 // The stake panel is open: tick the first `n` tiles and confirm. Returns the items ticked.
@@ -96,7 +89,7 @@ core::ItemList StakeFirst(WindowGame& w, size_t n) {
   }
   ticked = panel.selectedItems;
   EXPECT_EQ(ticked.size(), n);
-  EXPECT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Confirm"));
+  EXPECT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Confirm"));
   EXPECT_FALSE(panel.Shown());
   return ticked;
 }
@@ -119,15 +112,15 @@ TEST(CasinoWindow, TheLotterysBuyButtonFollowsTheWalletAndNeverBuysPastIt) {
   ASSERT_TRUE(w.Find(LayoutItem::Kind::Button, label)) << lottery.buyButton.label;
 
   // Three tickets bought, then the wallet spent elsewhere down to the price of one.
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, label));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, label));
   ASSERT_EQ(games::LotteryBehaviour::TicketsOf(lottery.Set()[0], g.playerData.nickname), 3);
   const float left = price * 1.5f;
   g.playerData.dollars = left;
-  ClickOn(w, LayoutItem::Kind::Button, "Crash");
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Lottery"));
+  w.ClickOn(LayoutItem::Kind::Button, "Crash");
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Lottery"));
   w.Frames(2);
   EXPECT_FALSE(lottery.buyButton.interactable) << "three tickets cost more than the wallet holds";
-  ClickOn(w, LayoutItem::Kind::Button, label);
+  w.ClickOn(LayoutItem::Kind::Button, label);
   EXPECT_FLOAT_EQ(g.playerData.dollars, left);
   EXPECT_EQ(games::LotteryBehaviour::TicketsOf(lottery.Set()[0], g.playerData.nickname), 3);
   // The button's own operation refuses too, whatever the button showed.
@@ -162,7 +155,7 @@ TEST(CasinoWindow, CrashBetsPlacedAndCashedOutByTheButtonsPayOnceAndTheButtonOff
     SCOPED_TRACE(round);
     for (int i = 0; i < 4000 && !(!crash.isStarted && crash.timerTenths > 30); ++i) g.Advance(0.05);
     w.Frames(2);
-    ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Place a Bet"));
+    ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Place a Bet"));
     const auto staked = StakeFirst(w, static_cast<size_t>(round + 1));
     const float stake = g.items.GetItemListPrice(staked);
     for (const auto& item : staked) EXPECT_EQ(std::count(g.playerData.items.begin(), g.playerData.items.end(), item), 0);
@@ -215,14 +208,14 @@ TEST(CasinoWindow, AfterARestartTheMatchBetShowsTheBetPlacedAndTheJackpotStakeIs
     w.Click(teams[1]);
     team = g.gameState.currentMatch.teams[1].teamName;
     ASSERT_TRUE(w.Find(LayoutItem::Kind::Text, "Selected: " + team));
-    ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Place a Bet"));
+    ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Place a Bet"));
     const auto matchStake = StakeFirst(w, 2);
     ASSERT_TRUE(g.tournaments->BetInfoPanel.visible);
     info = g.tournaments->BetInfoText.text;
     EXPECT_NE(info.find(team), std::string::npos) << info;
 
-    ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Jackpot"));
-    ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Place a Bet"));
+    ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Jackpot"));
+    ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Place a Bet"));
     for (const auto& item : g.playerData.items) ++before[item->id];
     const auto jackpotStake = StakeFirst(w, 3);
     ASSERT_EQ(g.jackpot.jackpotPlayers.size(), 1u);

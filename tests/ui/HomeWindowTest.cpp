@@ -25,15 +25,6 @@ struct DataDir {
   }
 };
 
-// Clicks the last widget of this kind and label drawn in the last frame: the one on top.
-bool Click(WindowGame& w, LayoutItem::Kind kind, const std::string& label) {
-  std::optional<ImVec2> at;
-  for (const auto& i : w.front->painter.layout.Items())
-    if (i.kind == kind && i.label == label) at = ImVec2{(i.min.x + i.max.x) / 2, (i.min.y + i.max.y) / 2};
-  if (!at) return false;
-  w.Click(*at);
-  return true;
-}
 
 // The game's first frame, as the window loop runs it.
 void FirstFrame(WindowGame& w) {
@@ -66,23 +57,23 @@ TEST(HomeWindow, TheFirstLaunchAndSettingsOutliveRestarts) {
     FirstFrame(w);
     auto& sh = *w.game->shell;
     ASSERT_TRUE(sh.warning.panel.visible);
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, sh.warning.continueButton.label));
+    ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Button, sh.warning.continueButton.label));
     EXPECT_FALSE(sh.warning.panel.visible);
     ASSERT_TRUE(sh.auth.form.visible);
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Field, "nickname"));
+    ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Field, "nickname"));
     w.Type("Quill");
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Tile, "avatar 5"));
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, sh.auth.submitButton.label));
+    ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Tile, "avatar 5"));
+    ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Button, sh.auth.submitButton.label));
     EXPECT_FALSE(sh.auth.form.visible);
     EXPECT_EQ(w.game->playerData.nickname, "Quill");
     EXPECT_EQ(w.game->playerData.avatarID, 5);
     EXPECT_EQ(sh.playerPanel.Name.text, "Quill");
     EXPECT_EQ(sh.playerPanel.Avatar.sprite.name, "5");
 
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Settings"));
+    ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Button, "Settings"));
     ASSERT_TRUE(sh.auth.form.visible);
     EXPECT_EQ(sh.auth.selectedAvatar, 5);
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Tile, "avatar 7"));
+    ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Tile, "avatar 7"));
     // The slider pressed a fifth of the way along.
     std::optional<LayoutItem> slider;
     for (const auto& i : w.front->painter.layout.Items())
@@ -91,7 +82,7 @@ TEST(HomeWindow, TheFirstLaunchAndSettingsOutliveRestarts) {
     w.Click({slider->min.x + (slider->max.x - slider->min.x) * 0.2f, (slider->min.y + slider->max.y) / 2});
     volume = w.game->gameState.soundVolume;
     EXPECT_NEAR(volume, 0.2f, 0.03f);
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Save"));
+    ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Button, "Save"));
     EXPECT_FALSE(sh.auth.form.visible);
     EXPECT_EQ(w.game->playerData.avatarID, 7);
     EXPECT_EQ(sh.playerPanel.Avatar.sprite.name, "7");
@@ -109,13 +100,13 @@ TEST(HomeWindow, TheFirstLaunchAndSettingsOutliveRestarts) {
       EXPECT_EQ(again.game->playerData.avatarID, 7);
       EXPECT_FLOAT_EQ(again.game->gameState.soundVolume, volume);
       EXPECT_EQ(sh2.playerPanel.Avatar.sprite.name, "7");
-      ASSERT_TRUE(Click(again, LayoutItem::Kind::Button, "Settings"));
+      ASSERT_TRUE(again.ClickOnTop(LayoutItem::Kind::Button, "Settings"));
       EXPECT_EQ(sh2.auth.selectedAvatar, 7);
       EXPECT_FLOAT_EQ(sh2.auth.volumeSlider.Value(), volume);
-      ASSERT_TRUE(Click(again, LayoutItem::Kind::Field, "nickname"));
+      ASSERT_TRUE(again.ClickOnTop(LayoutItem::Kind::Field, "nickname"));
       for (int i = 0; i < 5; ++i) again.Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
       again.Type("Quill Two");
-      ASSERT_TRUE(Click(again, LayoutItem::Kind::Button, "Save"));
+      ASSERT_TRUE(again.ClickOnTop(LayoutItem::Kind::Button, "Save"));
       EXPECT_EQ(again.game->playerData.nickname, "Quill Two");
       QuitWithCtrlQ(again);
     }
@@ -140,18 +131,18 @@ TEST(HomeWindow, SettingsFromTheServicesListLeavesTheirPaneAsItWas) {
   app::MakeDemoProfile(*w.game);
   FirstFrame(w);
   auto& sh = *w.game->shell;
-  ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Services"));
-  ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Economy"));
+  ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Button, "Services"));
+  ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Button, "Economy"));
   ASSERT_EQ(sh.services.menus.Current(), "EconomyPanel");
   const struct {
     const char* leave;  // a button's label, or empty for Escape
   } cases[] = {{"Cancel"}, {"Save"}, {""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(*c.leave ? c.leave : "Escape");
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Settings"));
+    ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Button, "Settings"));
     ASSERT_TRUE(sh.auth.form.visible);
     if (*c.leave) {
-      ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, c.leave));
+      ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Button, c.leave));
     } else {
       w.Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     }
@@ -232,7 +223,7 @@ TEST(HomeWindow, ThePlayersInspectorShowsThePlayerItNamesAsTheyAreNow) {
   app::MakeDemoProfile(g);
   FirstFrame(w);
   auto& insp = g.shell->playersInspector;
-  ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Services"));
+  ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Button, "Services"));
   ASSERT_TRUE(g.shell->services.menus.IsShown("PlayersInspectorPanel"));
   const auto* option = insp.playerList.Selected();
   ASSERT_NE(option, nullptr);
@@ -252,7 +243,7 @@ TEST(HomeWindow, ThePlayersInspectorShowsThePlayerItNamesAsTheyAreNow) {
     const char* back;
   } ways[] = {{"Economy", "Players"}, {"Close", "Services"}};
   for (const auto& way : ways) {
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, way.away));
+    ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Button, way.away));
     profile.dollars += 123.45f;
     if (profile.items.empty()) {
       profile.items.push_back(core::MakeItem(g.ctx.database.dbItems.front().id));
@@ -260,7 +251,7 @@ TEST(HomeWindow, ThePlayersInspectorShowsThePlayerItNamesAsTheyAreNow) {
       profile.items.pop_back();
     }
     w.Frames(2);
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, way.back));
+    ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Button, way.back));
     expectShown(way.back);
   }
 }
@@ -277,8 +268,8 @@ TEST(HomeWindow, TheEconomysMoneyRangeNamesTheSampledSumsToTheCent) {
   g.playerData.dollars += 1234.57f;
   g.Advance(1);
   g.economy.SampleNow();
-  ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Services"));
-  ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Economy"));
+  ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Button, "Services"));
+  ASSERT_TRUE(w.ClickOnTop(LayoutItem::Kind::Button, "Economy"));
   const auto& samples = g.economy.Samples();
   ASSERT_GE(samples.size(), 2u);
   double lo = samples.front().moneyHeld, hi = lo;

@@ -59,12 +59,7 @@ struct Keyboard {
     }
     return false;
   }
-  bool Click(LayoutItem::Kind kind, const std::string& label) {
-    const auto at = w.Find(kind, label);
-    if (!at) return false;
-    w.Click(*at);
-    return true;
-  }
+  bool Click(LayoutItem::Kind kind, const std::string& label) { return w.ClickOn(kind, label); }
   core::ItemPtr Weapon() {
     for (const auto& item : g().playerData.items)
       if (g().items.GetItemType(*item) == core::ItemType::Weapon) return item;

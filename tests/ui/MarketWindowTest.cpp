@@ -28,21 +28,8 @@ struct Played {
     w.Frames(2);
   }
   game::Game& g() { return *w.game; }
-  bool Click(LayoutItem::Kind kind, const std::string& label) {
-    const auto at = w.Find(kind, label);
-    if (!at) return false;
-    w.Click(*at);
-    return true;
-  }
+  bool Click(LayoutItem::Kind kind, const std::string& label) { return w.ClickOn(kind, label); }
   bool Button(const std::string& label) { return Click(LayoutItem::Kind::Button, label); }
-  // The centre of the last widget of this kind and label drawn (the grid comes after the strip of
-  // new items, which shows the same names).
-  std::optional<ImVec2> FindLast(LayoutItem::Kind kind, const std::string& label) const {
-    std::optional<ImVec2> at;
-    for (const auto& i : w.front->painter.layout.Items())
-      if (i.kind == kind && i.label == label) at = ImVec2{(i.min.x + i.max.x) / 2, (i.min.y + i.max.y) / 2};
-    return at;
-  }
   WindowGame w;
 };
 
@@ -51,7 +38,7 @@ core::ItemPtr TapTile(Played& p, const std::function<bool(const core::Item&)>& w
   for (const auto& tile : p.g().inventory->InventoryContent) {
     if (!tile->item || !want(*tile->item)) continue;
     const auto item = tile->item;
-    const auto at = p.FindLast(LayoutItem::Kind::Tile, tile->objectName);
+    const auto at = p.w.FindLast(LayoutItem::Kind::Tile, tile->objectName);  // the grid comes after the new items' strip, with the same names
     if (!at) return nullptr;
     p.w.Click(*at);
     return item;

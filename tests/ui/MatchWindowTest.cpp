@@ -30,13 +30,6 @@ bool Drawn(const WindowGame& w, LayoutItem::Kind kind, const std::string& label)
   return w.Find(kind, label).has_value();
 }
 
-bool ClickOn(WindowGame& w, LayoutItem::Kind kind, const std::string& label) {
-  const auto at = w.Find(kind, label);
-  if (!at) return false;
-  w.Click(*at);
-  return true;
-}
-
 TEST(MatchWindow, AWholeCompetitiveMatchFromThePlayTabToTheDrops) {
   WindowGame w("match");
   ASSERT_TRUE(w.opened) << w.failure;
@@ -51,10 +44,10 @@ TEST(MatchWindow, AWholeCompetitiveMatchFromThePlayTabToTheDrops) {
   ASSERT_FALSE(flow.mapPool.empty());
   const std::string map = flow.mapPool.front();
 
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Play"));
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Competitive"));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Play"));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Competitive"));
   EXPECT_TRUE(Drawn(w, LayoutItem::Kind::Text, "Selected: Competitive"));
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, map));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, map));
   ASSERT_TRUE(flow.searchPanel);
   RunUntil(w, [] { return false; }, 2.1);  // two seconds of searching
   EXPECT_TRUE(Drawn(w, LayoutItem::Kind::Text, "Competitive: " + map));
@@ -64,16 +57,16 @@ TEST(MatchWindow, AWholeCompetitiveMatchFromThePlayTabToTheDrops) {
   ASSERT_TRUE(RunUntil(w, [&] { return flow.matchFoundPanel; }, 600, 0.5));
   RunUntil(w, [] { return false; }, 1.1);
   EXPECT_TRUE(Drawn(w, LayoutItem::Kind::Text, "0:09")) << flow.CountdownText();
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Accept"));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Accept"));
   ASSERT_TRUE(flow.matchStarted) << flow.startError;
   ASSERT_EQ(flow.Data().playerList.size(), 10u);
   EXPECT_TRUE(Drawn(w, LayoutItem::Kind::Button, "1x"));
 
   // The buy window is open at the start of the round: a pistol the player can afford.
   ASSERT_TRUE(flow.buyWindowOpen);
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Buy"));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Buy"));
   ASSERT_TRUE(game.buyMenu.shown);
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Pistols"));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Pistols"));
   auto local = std::find_if(flow.Data().playerList.begin(), flow.Data().playerList.end(),
                             [&](const match::PlayerMatch& p) { return flow.IsLocal(p.nickname); });
   ASSERT_NE(local, flow.Data().playerList.end());
@@ -88,21 +81,21 @@ TEST(MatchWindow, AWholeCompetitiveMatchFromThePlayTabToTheDrops) {
     }
   ASSERT_FALSE(bought.empty()) << "no other pistol within 800 for " << game.buyMenu.side;
   EXPECT_TRUE(Drawn(w, LayoutItem::Kind::Text, "$" + std::to_string(cost)));
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, bought));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, bought));
   EXPECT_EQ(local->equippedWeapon.weaponName, bought);
   EXPECT_EQ(local->money, 800 - cost);
   EXPECT_FALSE(game.buyMenu.shown);
 
   // Faster, and the scoreboard open with every participant's row.
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "1x"));
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "2x"));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "1x"));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "2x"));
   EXPECT_EQ(flow.speedMultiplier, 3);
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Scoreboard"));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Scoreboard"));
   ASSERT_TRUE(flow.statsOpen);
   for (const auto& p : flow.Data().playerList)
     EXPECT_TRUE(Drawn(w, LayoutItem::Kind::Text, p.profile->nickname)) << p.nickname;
   EXPECT_TRUE(Drawn(w, LayoutItem::Kind::Text, "$" + std::to_string(800 - cost)));
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Button, "Hide scoreboard"));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Hide scoreboard"));
 
   // The match runs to its end, a frame drawn every two seconds of it.
   ASSERT_TRUE(RunUntil(w, [&] { return flow.MatchEnded(); }, 16 * 95 / 3.0, 2.0));

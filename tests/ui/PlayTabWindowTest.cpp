@@ -15,14 +15,7 @@ namespace {
 using app::LayoutItem;
 using testing_window::WindowGame;
 
-bool ClickOn(WindowGame& w, LayoutItem::Kind kind, const std::string& label) {
-  const auto at = w.Find(kind, label);
-  if (!at) return false;
-  w.Click(*at);
-  return true;
-}
-
-bool Button(WindowGame& w, const std::string& label) { return ClickOn(w, LayoutItem::Kind::Button, label); }
+bool Button(WindowGame& w, const std::string& label) { return w.ClickOn(LayoutItem::Kind::Button, label); }
 
 bool Drawn(const WindowGame& w, LayoutItem::Kind kind, const std::string& label) {
   return w.Find(kind, label).has_value();
@@ -381,7 +374,7 @@ TEST(PlayTabWindow, ARenameWhileSearchingKeepsThePlayerInTheQueue) {
 
   // Settings: a new nickname typed and saved while the search runs.
   ASSERT_TRUE(Button(w, "Settings"));
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Field, "nickname"));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Field, "nickname"));
   w.Type("x");
   const std::string renamed = game.shell->auth.nicknameField.Value();
   ASSERT_TRUE(Button(w, game.shell->auth.submitButton.label));
@@ -400,7 +393,7 @@ TEST(PlayTabWindow, ARenameWhileSearchingKeepsThePlayerInTheQueue) {
   flow.ExitFromMatch();
   ASSERT_TRUE(Button(w, flow.mapPool.front()));
   ASSERT_TRUE(Button(w, "Settings"));
-  ASSERT_TRUE(ClickOn(w, LayoutItem::Kind::Field, "nickname"));
+  ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Field, "nickname"));
   w.Type("y");
   ASSERT_TRUE(Button(w, game.shell->auth.submitButton.label));
   ASSERT_TRUE(Button(w, "Cancel"));

@@ -18,12 +18,7 @@ TEST(RankWindow, AMatchEndsOnTheRankScreenWhoseButtonGoesBackToTheMenu) {
   app::MakeDemoProfile(g);
   w.front->painter.layout.enabled = true;
   w.Frames(2);
-  auto click = [&](const std::string& label) {
-    const auto at = w.Find(LayoutItem::Kind::Button, label);
-    if (!at) return false;
-    w.Click(*at);
-    return true;
-  };
+  auto click = [&](const std::string& label) { return w.ClickOn(LayoutItem::Kind::Button, label); };
   ASSERT_TRUE(click("Play"));
   ASSERT_TRUE(click("Competitive"));
   ASSERT_FALSE(g.matchFlow.mapPool.empty());

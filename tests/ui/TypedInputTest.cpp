@@ -26,12 +26,7 @@ struct Played {
   }
   game::Game& g() { return *w.game; }
   // Clicks the widget drawn in the last frame; false when it was not drawn.
-  bool Click(LayoutItem::Kind kind, const std::string& label) {
-    const auto at = w.Find(kind, label);
-    if (!at) return false;
-    w.Click(*at);
-    return true;
-  }
+  bool Click(LayoutItem::Kind kind, const std::string& label) { return w.ClickOn(kind, label); }
   // Puts the caret in a field and types into it.
   bool TypeInto(const std::string& field, const std::string& text) {
     if (!Click(LayoutItem::Kind::Field, field)) return false;

@@ -25,13 +25,6 @@ struct DataDir {
   }
 };
 
-bool Click(WindowGame& w, LayoutItem::Kind kind, const std::string& label) {
-  const auto at = w.Find(kind, label);
-  if (!at) return false;
-  w.Click(*at);
-  return true;
-}
-
 std::optional<LayoutItem> Item(const WindowGame& w, LayoutItem::Kind kind, const std::string& label) {
   for (const auto& i : w.front->painter.layout.Items())
     if (i.kind == kind && i.label == label) return i;
@@ -62,9 +55,9 @@ TEST(UiScale, ChosenInSettingsItDrawsTheWholeUiLargerAndOutlivesARestart) {
     auto& setting = w.game->uiScaleSetting;
     EXPECT_FLOAT_EQ(w.window.UiScale(), 1) << "a display of no particular density";
     EXPECT_EQ(setting.caption.text, "UI scale: 100% (the display's)");
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Settings"));
+    ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Settings"));
     ASSERT_TRUE(w.game->shell->auth.form.visible);
-    for (int i = 0; i < 2; ++i) ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, setting.larger.label));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, setting.larger.label));
     EXPECT_EQ(setting.caption.text, "UI scale: 150%");
     EXPECT_FLOAT_EQ(w.window.UiScale(), 1.5f);
     // The layout sees the window's pixels over the scale, and its fonts keep their sizes in it.
@@ -81,7 +74,7 @@ TEST(UiScale, ChosenInSettingsItDrawsTheWholeUiLargerAndOutlivesARestart) {
     const uint32_t px = w.window.CapturedPixel({save->min.x + 6, (save->min.y + save->max.y) / 2});
     const int r = px & 0xFF, b = (px >> 16) & 0xFF;
     EXPECT_GT(b, r + 40) << std::hex << px << ": not the button's blue";
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, w.game->shell->auth.submitButton.label));
+    ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, w.game->shell->auth.submitButton.label));
     EXPECT_FALSE(w.game->shell->auth.form.visible);
     w.game->Quit();
   }
@@ -112,7 +105,7 @@ TEST(UiScale, LeavingTheSettingsUnsavedPutsTheScaleBack) {
     const char* how;
     std::function<void(WindowGame&)> leave;
   } rows[] = {
-      {"Cancel", [](WindowGame& w) { Click(w, LayoutItem::Kind::Button, w.game->shell->auth.cancelButton.label); }},
+      {"Cancel", [](WindowGame& w) { w.ClickOn(LayoutItem::Kind::Button, w.game->shell->auth.cancelButton.label); }},
       {"Escape", [](WindowGame& w) { w.Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); }},
   };
   for (const auto& row : rows) {
@@ -122,11 +115,11 @@ TEST(UiScale, LeavingTheSettingsUnsavedPutsTheScaleBack) {
     Start(w);
     auto& setting = w.game->uiScaleSetting;
     // Saved once at 125%, then opened again and made larger.
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Settings"));
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, setting.larger.label));
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, w.game->shell->auth.submitButton.label));
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, "Settings"));
-    ASSERT_TRUE(Click(w, LayoutItem::Kind::Button, setting.larger.label));
+    ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Settings"));
+    ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, setting.larger.label));
+    ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, w.game->shell->auth.submitButton.label));
+    ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, "Settings"));
+    ASSERT_TRUE(w.ClickOn(LayoutItem::Kind::Button, setting.larger.label));
     ASSERT_FLOAT_EQ(w.window.UiScale(), 1.5f);
     row.leave(w);
     w.Frames(1);

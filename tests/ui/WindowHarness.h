@@ -140,6 +140,22 @@ struct WindowGame {
       if (i.kind == kind && i.label == label) return ImVec2{(i.min.x + i.max.x) / 2, (i.min.y + i.max.y) / 2};
     return std::nullopt;
   }
+  // The same for the last one drawn of that kind and label: the one on top.
+  std::optional<ImVec2> FindLast(app::LayoutItem::Kind kind, const std::string& label) const {
+    std::optional<ImVec2> at;
+    for (const auto& i : front->painter.layout.Items())
+      if (i.kind == kind && i.label == label) at = ImVec2{(i.min.x + i.max.x) / 2, (i.min.y + i.max.y) / 2};
+    return at;
+  }
+  // Clicks the widget Find (or FindLast) names; false when it was not drawn.
+  bool ClickOn(app::LayoutItem::Kind kind, const std::string& label) { return ClickAt(Find(kind, label)); }
+  bool ClickOnTop(app::LayoutItem::Kind kind, const std::string& label) { return ClickAt(FindLast(kind, label)); }
+
+  bool ClickAt(const std::optional<ImVec2>& at) {
+    if (!at) return false;
+    Click(*at);
+    return true;
+  }
 
   core::GameOptions options;
   bool keepData = false;
