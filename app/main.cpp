@@ -256,6 +256,14 @@ int Screenshot(Options& options) {
   return 0;
 }
 
+// Without a window nobody sees the notice that saving is off, and a run that cannot save is no
+// run: a save file that cannot be read (a FIFO, a device, no permission) ends the start.
+std::optional<std::string> StartHeadless(game::Game& g) {
+  if (auto failure = g.Start()) return failure;
+  if (g.ctx.saveFiles.blocked) return *g.ctx.saveFiles.blocked + "; nothing was changed";
+  return std::nullopt;
+}
+
 int Simulate(Options options) {
   options.game.manualClock = true;
   if (options.game.dataDir.empty()) {
@@ -279,7 +287,7 @@ int Simulate(Options options) {
   options.game.startNow = game::SimulationStart(options.game.dataDir, platform::RealLocalNow());
   std::cout << "Simulating in " << options.game.dataDir.string() << " (log: " << logPath.string() << ")\n";
   game::Game g(options.game);
-  if (auto failure = g.Start()) {
+  if (auto failure = StartHeadless(g)) {
     std::cerr << "game: cannot start: " << *failure << "\n";
     return 1;
   }
@@ -293,6 +301,11 @@ int Simulate(Options options) {
   }
   if (report.saveError) {
     std::cerr << "game: the game was not saved: " << *report.saveError << "\n";
+    return 1;
+  }
+  // What a run wrote, the next start must take back whole.
+  if (const auto refused = game::ReadBackSaves(options.game); !refused.empty()) {
+    for (const auto& why : refused) std::cerr << "game: the saves just written would not be read back: " << why << "\n";
     return 1;
   }
   return 0;
@@ -315,7 +328,7 @@ int Headless(const Options& options, QuitSignals& signals) {
   game::Game g(options.game);
   std::optional<core::CrashHandler> crashHandler;
   g.onAppServicesReady = [&] { crashHandler.emplace(g.ctx.dataDir); };
-  if (auto failure = g.Start()) {
+  if (auto failure = StartHeadless(g)) {
     std::cerr << "game: cannot start: " << *failure << "\n";
     return 1;
   }

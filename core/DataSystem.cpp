@@ -2,6 +2,7 @@
 
 #include "core/CatalogLoader.h"
 #include "core/SaveFiles.h"
+#include "core/SaveLimits.h"
 #include "core/SaveRecords.h"
 #include "core/UnknownItems.h"
 
@@ -14,8 +15,10 @@ std::optional<std::string> DataSystem::Load() {
 }
 
 void DataSystem::LoadProfile() {
-  LoadSaveFile(ctx_, kPlayerDataFile,
-               [this](std::string_view bytes) { return DecodeData(bytes, playerData_); });
+  const auto outcome =
+      LoadSaveFile(ctx_, kPlayerDataFile, [this](std::string_view bytes) { return DecodeData(bytes, playerData_); });
+  if (outcome == LoadOutcome::Loaded && limits::MendLastOnline(playerData_, ctx_.Now()))
+    ctx_.Log("The profile was last online more than a year ahead of the clock; taken as online now");
   KeepDroppedCopy(ctx_, kPlayerDataFile, DropUnknownItems(ctx_.database, playerData_));
 }
 

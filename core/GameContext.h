@@ -39,6 +39,9 @@ struct GameOptions {
   // When the saves hold no profile yet, start one with this nickname (the headless simulator's
   // stand-in for the first-launch form). Empty: leave the profile as it is.
   std::string newProfileNickname;
+  // The real local now, which names the copies of files kept aside (a simulated run's clock may
+  // be days ahead of it); platform::RealLocalNow when empty. Tests fix it.
+  std::function<platform::DateTime()> realNow;
   // Where the game's log lines go; standard error when empty.
   std::function<void(const std::string&)> logLine;
 };
@@ -72,6 +75,7 @@ class GameContext {
   ItemFlow itemFlow;         // items made and used up by the rules
 
   platform::DateTime Now() const { return clock->Now(); }
+  platform::DateTime RealNow() const { return options.realNow ? options.realNow() : platform::RealLocalNow(); }
   // Writes one line to the game's log.
   void Log(const std::string& line) const {
     if (options.logLine) {

@@ -154,8 +154,9 @@ std::optional<std::string> Commit(const std::filesystem::path& dataDir, SaveFile
 
 void MoveAsideAndReport(GameContext& ctx, const std::filesystem::path& path, std::string_view name,
                         const std::string& why) {
+  ctx.saveFiles.setAside.push_back(std::string(name.substr(1)) + ": " + why);
   std::string moveError;
-  if (const auto aside = platform::MoveAside(path, ctx.Now(), moveError)) {
+  if (const auto aside = platform::MoveAside(path, ctx.RealNow(), moveError)) {
     ctx.Log("Save file " + path.string() + " cannot be read (" + why + "); moved it to " + aside->string() +
             " and started from the defaults");
     Notify(ctx, "Save file damaged:" + std::string(name.substr(1)) + " could not be read and was moved aside to " +
@@ -214,6 +215,7 @@ LoadOutcome LoadSaveFile(GameContext& ctx, std::string_view name,
         ctx.Log("Save file " + path.string() + " is missing although the last save wrote it; started from the defaults");
       return LoadOutcome::Missing;
     case platform::ReadStatus::Failed:
+      state.setAside.push_back(std::string(name.substr(1)) + ": " + why);
       if (!state.blocked) state.blocked = path.string() + " cannot be read (" + why + ")";
       ctx.Log("Save file " + path.string() + " cannot be read (" + why +
               "); it stays as it is, and saving is off for this run so that nothing is saved over it");

@@ -23,6 +23,9 @@ struct SaveFilesState {
   std::map<std::string, SavedFileRecord> manifest;  // by file name ("/playerData.pd")
   std::optional<std::string> blocked;             // why nothing may be saved this run
   std::vector<std::string> notices;               // for the player: "Title:Body", shown once
+  // Every file of this run's start not taken whole ("name: why"): moved aside as damaged, left
+  // unreadable, or read with items left out. Empty when the saves came back as written.
+  std::vector<std::string> setAside;
   std::string lastError;                          // the last failure logged, so a retry logs once
   platform::FileFaults faults;                    // test hooks of the file layer
   std::function<void()> afterCommit;              // after each whole save (the browser persists it)

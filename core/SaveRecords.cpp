@@ -97,6 +97,24 @@ const ClassSpec kSingleList{SYSTEM_LIST_OF("System.Single"), true, kSingleListMe
 const MemberSpec kIntPairListMembers[] = {Sys("_items", "System.Int32[][]"), Int("_size"), Int("_version")};
 const ClassSpec kIntPairList{SYSTEM_LIST_OF("System.Int32[]"), true, kIntPairListMembers};
 
+// How many elements each list may hold, refused from its _size before any element is read.
+struct ListBound {
+  size_t max;
+  const char* noun;
+};
+ListBound BoundOf(const ClassSpec& list) {
+  if (&list == &kItemStatsList) return {limits::kMaxStatsPerItem, "properties"};
+  if (&list == &kMissionList) return {limits::kMaxMissions, "missions"};
+  if (&list == &kItemLotList) return {limits::kMaxLots, "lots"};
+  if (&list == &kPriceLastBuyList) return {limits::kMaxPriceHistories, "price histories"};
+  if (&list == &kMatchHistoryList) return {limits::kMaxMatchesHistory, "matches"};
+  if (&list == &kSingleList) return {limits::kMaxPricesPerHistory, "prices"};
+  if (&list == &kIntPairList) return {limits::kMaxTicketRanges, "ticket ranges"};
+  if (&list == &kItemList) return {limits::kMaxItemsPerProfile, "items"};
+  return {limits::kMaxParticipants, "entries"};  // bets, tickets, lotteries, a match's players
+}
+
+
 // ---------------------------------------------------------------------------------------------
 // Writing. Each record is written with its member values, then the objects its members refer
 // to, in member order. An item is written once per file; later slots refer back to it.
@@ -587,6 +605,7 @@ class Loader {
     Get(list, 1, size);
     const Value* items = list[0];
     if (size < 0) Fail("_size", "negative");
+    CheckSize(size, BoundOf(listSpec));
     if (size == 0) return;
     if (!items || items->kind == Value::Kind::Null)
       Fail("_items", "missing while _size is " + std::to_string(size));
@@ -632,6 +651,7 @@ class Loader {
     int32_t size = 0;
     Get(list, 1, size);
     if (size < 0) Fail("_size", "negative");
+    CheckSize(size, BoundOf(kItemList));
     if (size == 0) return;
     const Value* items = list[0];
     if (!items || items->kind == Value::Kind::Null)
@@ -695,6 +715,7 @@ class Loader {
     int32_t size = 0;
     Get(list, 1, size);
     if (size < 0) Fail("_size", "negative");
+    CheckSize(size, BoundOf(kSingleList));
     if (size == 0) return out;
     const auto data = Primitives(list[0], "_items", PrimitiveType::Single, 0);
     if (static_cast<size_t>(size) > data.size() / 4) Fail("_items", "shorter than _size");
@@ -742,6 +763,11 @@ class Loader {
     const ClassSpec* spec;
     std::vector<int16_t> map;
   };
+
+  void CheckSize(int32_t size, ListBound bound) {
+    if (static_cast<size_t>(size) > bound.max)
+      Fail("_size", std::to_string(size) + " " + bound.noun + ", more than " + std::to_string(bound.max));
+  }
 
   void Spend(size_t units) {
     if (units > budget_) Fail({}, "the file expands to far more data than it holds (shared objects)");
@@ -827,7 +853,9 @@ class Loader {
     }
     const auto node = d_.NodeOf(v);
     if (!node) Expected(v, field, "an Item");
-    if (const uint32_t known = itemOfNode_[*node]) return items_[known - 1];
+    // Each item is one object in one place; a file that puts one object in two (two lots, a
+    // profile listing it twice) would hand one item to two holders.
+    if (itemOfNode_[*node]) Fail(field, "one item object is referenced from two places");
     std::optional<Scope> scope;
     if (!field.empty()) scope.emplace(*this, field);
     auto item = std::make_shared<core::Item>();
@@ -998,7 +1026,7 @@ std::vector<T> ReadRootList(Loader& l, const ClassSpec& listSpec, const char* na
 template <typename T, typename F, typename C>
 std::optional<std::string> Decode(std::string_view bytes, T& out, F&& read, C&& check) {
   Document doc;
-  if (auto error = Document::Parse(bytes, doc)) return error;
+  if (auto error = Document::Parse(bytes, doc, limits::kMaxArrayLength)) return error;
   try {
     Loader loader(doc);
     T value = read(loader, doc);

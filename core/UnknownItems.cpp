@@ -35,10 +35,12 @@ size_t DropUnknownLots(const Database& db, std::vector<ItemLot>& lots) {
   return std::erase_if(lots, [&db](const ItemLot& lot) { return !lot.sellingItem || Unknown(db, lot.sellingItem); });
 }
 
-void KeepDroppedCopy(const GameContext& ctx, std::string_view name, size_t dropped) {
+void KeepDroppedCopy(GameContext& ctx, std::string_view name, size_t dropped) {
   if (dropped == 0) return;
+  ctx.saveFiles.setAside.push_back(std::string(name.substr(1)) + ": " + std::to_string(dropped) +
+                                   " items the catalog does not know were left out");
   const auto path = SaveFilePath(ctx.dataDir, name);
-  const auto now = ctx.Now();
+  const auto now = ctx.RealNow();
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(), now.Hour(),
                 now.Minute(), now.Second());

@@ -22,6 +22,6 @@ size_t DropUnknownLots(const Database& db, std::vector<ItemLot>& lots);
 // After items were dropped from the save file `name` as read: the next save would lose them for
 // good, so a copy of the file stays beside it as "<name>.dropped-<timestamp>", and one log line
 // says how many went and where the copy is.
-void KeepDroppedCopy(const GameContext& ctx, std::string_view name, size_t dropped);
+void KeepDroppedCopy(GameContext& ctx, std::string_view name, size_t dropped);
 
 }  // namespace core

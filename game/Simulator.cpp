@@ -12,9 +12,14 @@
 #include <nlohmann/json.hpp>
 
 #include "core/SaveFiles.h"
+#include "core/SaveLimits.h"
 #include "core/SaveRecords.h"
+#include "containers/UnboxingStats.h"
+#include "game/Preferences.h"
 #include "market/BotsBehaviour.h"
+#include "market/EconomySeries.h"
 #include "market/BotsJson.h"
+#include "platform/AtomicFile.h"
 #include "platform/Format.h"
 
 namespace game {
@@ -211,30 +216,66 @@ SimulationReport Simulate(Game& g, double seconds) {
 
 namespace {
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+// The same bounded, non-blocking read the game's own load uses: a FIFO or a device in place of a
+// save must not hang the start.
+std::optional<std::string> ReadSave(const std::filesystem::path& dataDir, std::string_view name) {
+  std::string bytes, why;
+  if (platform::ReadWholeFile(core::SaveFilePath(dataDir, name), bytes, why) != platform::ReadStatus::Ok)
+    return std::nullopt;
+  return bytes;
 }
 
 }  // namespace
 
 platform::DateTime SimulationStart(const std::filesystem::path& dataDir, platform::DateTime realNow) {
   platform::DateTime start = realNow;
-  if (const auto bytes = ReadFile(core::SaveFilePath(dataDir, core::kPlayerDataFile))) {
+  // A lastOnline the load would take as now (far ahead of the clock) does not move the start.
+  const auto consider = [&](const platform::DateTime& when) {
+    if (when.SecondsSince(realNow) <= core::limits::kMaxSecondsAhead) start = std::max(start, when);
+  };
+  if (const auto bytes = ReadSave(dataDir, core::kPlayerDataFile)) {
     core::Data profile;
-    if (!core::DecodeData(*bytes, profile)) start = std::max(start, profile.lastOnline);
+    if (!core::DecodeData(*bytes, profile)) consider(profile.lastOnline);
   }
-  if (const auto bytes = ReadFile(core::SaveFilePath(dataDir, core::kBotsDataFile))) {
+  if (const auto bytes = ReadSave(dataDir, core::kBotsDataFile)) {
     std::string json;
     std::vector<core::Data> bots;
     if (!core::DecodeText(*bytes, json) && !market::BotsFromJson(json, bots)) {
-      for (const auto& bot : bots) start = std::max(start, bot.lastOnline);
+      for (const auto& bot : bots) consider(bot.lastOnline);
     }
   }
   return start;
+}
+
+std::vector<std::string> ReadBackSaves(const core::GameOptions& options) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "caseworks-readback-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return {"a folder to read the saves back in cannot be made"};
+  const std::filesystem::path copy = pattern;
+  std::vector<std::string> refused;
+  const std::string_view files[] = {core::kPlayerDataFile,       core::kGameStateFile,    core::kMarketplaceFile,
+                                    core::kPricesHistoryFile,    core::kBotsDataFile,     core::kSaveManifestFile,
+                                    containers::kUnboxingStatsFile, kPreferencesFile,     market::kEconomySeriesFile};
+  for (const auto name : files) {
+    std::error_code ec;
+    const auto from = core::SaveFilePath(options.dataDir, name);
+    if (!std::filesystem::is_regular_file(from, ec)) continue;
+    std::filesystem::copy_file(from, core::SaveFilePath(copy, name), ec);
+    if (ec) refused.push_back(std::string(name.substr(1)) + ": cannot be copied (" + ec.message() + ")");
+  }
+  if (refused.empty()) {
+    core::GameOptions next = options;
+    next.dataDir = copy;
+    next.manualClock = true;
+    next.startNow = SimulationStart(copy, next.realNow ? next.realNow() : platform::RealLocalNow());
+    next.newProfileNickname.clear();
+    next.logLine = [](const std::string&) {};
+    Game g(next);
+    if (auto failure = g.Start()) refused.push_back("the game cannot start: " + *failure);
+    for (const auto& why : g.ctx.saveFiles.setAside) refused.push_back(why);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(copy, ec);
+  return refused;
 }
 
 std::string SimulationReport::Text() const {

@@ -104,6 +104,11 @@ std::map<core::ItemPtr, int> WorldItems(const Game& game);
 SimulationReport::Census TakeCensus(const std::map<core::ItemPtr, int>& before, const std::map<core::ItemPtr, int>& after,
                                     const std::vector<core::ItemFlow::Event>& events);
 
+// Reads the save set in `options.dataDir` back as the next start would (the same readers and
+// bounds, on a copy, so nothing there is moved), and returns what that start would not take
+// whole, "file: why" each; empty when every file comes back as it was written.
+std::vector<std::string> ReadBackSaves(const core::GameOptions& options);
+
 // The wall-clock time a simulated run starts at: the real now, or the latest lastOnline of the
 // profile and bots saved in `dataDir` when an earlier run went further. So consecutive runs continue
 // one world instead of finding the saves ahead of the clock (nothing to catch up, lastOnline

@@ -125,6 +125,8 @@ void BotActions::OpenContainers(BotsBehaviour& bot) {
     if (!offeredCases) return;
     const auto cases = offeredCases();
     const int32_t id = cases[rnd.Index(cases.size())];
+    // Until the shop first rotates (or after a catalog change) an offered id may name nothing.
+    if (!players_.ctx.database.FindItem(id)) return;
     const float price = items.GetItemPrice(*core::MakeItem(id));
     for (int i = 0; i < count; ++i) {
       if (bot.botData.dollars < price) break;

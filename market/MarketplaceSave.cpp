@@ -51,7 +51,12 @@ std::vector<core::Data> BotsSave::Load() {
     if (auto error = core::DecodeText(bytes, json)) return error;
     std::vector<core::Data> read;
     if (auto error = BotsFromJson(json, read, ctx_.Now())) return error;
-    if (auto bound = core::limits::CheckBots(read, ctx_.Now())) return bound;
+    if (auto bound = core::limits::CheckBots(read)) return bound;
+    size_t mended = 0;
+    for (auto& bot : read) mended += core::limits::MendLastOnline(bot, ctx_.Now()) ? 1 : 0;
+    if (mended > 0)
+      ctx_.Log(std::to_string(mended) + " simulated players were last online more than a year ahead of the clock; "
+               "taken as online now");
     profiles = std::move(read);
     return std::nullopt;
   });

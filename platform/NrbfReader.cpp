@@ -68,7 +68,8 @@ std::string RecordName(uint8_t r) {
 
 class Parser {
  public:
-  Parser(std::string_view bytes, Document& doc) : b_(bytes), doc_(doc) {
+  Parser(std::string_view bytes, Document& doc, uint32_t maxArrayLength)
+      : b_(bytes), doc_(doc), maxArrayLength_(maxArrayLength) {
     doc_.bytes_ = bytes;
     // Save files hold a record every 16 bytes or so; a guess, never a bound, and capped so that
     // a large file costs memory only as its records are really read.
@@ -421,6 +422,9 @@ class Parser {
   }
 
   uint32_t ReadElements(int32_t id, uint32_t length, size_t at, int depth) {
+    if (length > maxArrayLength_)
+      Fail(at, "an array of " + std::to_string(length) + " elements, more than " + std::to_string(maxArrayLength_) +
+                   " allowed");
     // One scratch list per nesting level, reused: arrays are many and mostly small. The table
     // never grows (nested arrays hold references into it).
     std::vector<Value>& elements = scratch_[static_cast<size_t>(depth)];
@@ -505,6 +509,7 @@ class Parser {
   int32_t rootId_ = 0;
   std::vector<int32_t> libraries_;
   std::vector<std::vector<Value>> scratch_;
+  const uint32_t maxArrayLength_;
 };
 
 std::optional<uint32_t> Document::FindSparse(int32_t id) const {
@@ -513,11 +518,11 @@ std::optional<uint32_t> Document::FindSparse(int32_t id) const {
   return it->second;
 }
 
-std::optional<std::string> Document::Parse(std::string_view bytes, Document& out) {
+std::optional<std::string> Document::Parse(std::string_view bytes, Document& out, uint32_t maxArrayLength) {
   out = Document{};
   if (bytes.size() > 0xffffffffu) return "the stream is larger than 4 GiB";
   try {
-    Parser(bytes, out).Run();
+    Parser(bytes, out, maxArrayLength).Run();
   } catch (const Fault& f) {
     out = Document{};
     return "at byte " + std::to_string(f.offset) + ": " + f.what;

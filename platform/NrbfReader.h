@@ -71,8 +71,10 @@ struct Node {
 // left, every reference must resolve, nesting is bounded, and a fault is a message, never a crash.
 class Document {
  public:
-  // On failure returns the reason with the byte offset where it was found.
-  static std::optional<std::string> Parse(std::string_view bytes, Document& out);
+  // On failure returns the reason with the byte offset where it was found. An array of objects
+  // longer than `maxArrayLength` is refused before anything is read into it.
+  static std::optional<std::string> Parse(std::string_view bytes, Document& out,
+                                          uint32_t maxArrayLength = 0xffffffffu);
 
   uint32_t Root() const { return root_; }
   const Node& At(uint32_t node) const { return nodes_[node]; }

@@ -28,6 +28,8 @@ struct HostileSaves : ::testing::Test {
     o.dataDir = std::string(GAME_TEST_BINARY_DIR) + "/hostile-saves-" + std::to_string(::getpid());
     o.manualClock = true;
     o.startNow = platform::DateTime::FromParts(2026, 12, 23, 9, 15, 0);
+    // Copies kept aside are named by the real clock, not the game's.
+    o.realNow = [] { return platform::DateTime::FromParts(2026, 12, 20, 8, 0, 0); };
     o.logLine = [this](const std::string& line) { log.push_back(line); };
     return o;
   }()};
@@ -83,7 +85,7 @@ TEST_F(HostileSaves, AProfileThatLosesItemsLeavesACopyOfItself) {
 
   const auto copies = CopiesOf(kPlayerDataFile, ".dropped-");
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(copies[0].filename(), "playerData.pd.dropped-20261223-091500");
+  EXPECT_EQ(copies[0].filename(), "playerData.pd.dropped-20261220-080000");
   EXPECT_EQ(Read(copies[0]), bytes);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("left out 2 items"), std::string::npos) << log[0];
@@ -126,10 +128,10 @@ TEST_F(HostileSaves, AProfilePastTheGamesBoundsIsDamaged) {
     void (*edit)(Data&);
     const char* expected;
   } cases[] = {
-      {"negative dollars", [](Data& d) { d.dollars = -1e9f; }, "dollars of -1e+09"},
+      {"dollars below -1e9", [](Data& d) { d.dollars = -2e9f; }, "dollars of -2e+09"},
       {"float max", [](Data& d) { d.dollars = 3.4e38f; }, "dollars of 3.4e+38"},
-      {"not a number", [](Data& d) { d.dollars = std::nanf(""); }, "is not an amount of money"},
-      {"infinite", [](Data& d) { d.dollars = std::numeric_limits<float>::infinity(); }, "is not an amount"},
+      {"not a number", [](Data& d) { d.dollars = std::nanf(""); }, "is not a balance"},
+      {"infinite", [](Data& d) { d.dollars = std::numeric_limits<float>::infinity(); }, "is not a balance"},
       {"id -1", [](Data& d) { d.items.push_back(MakeItem(-1)); }, "item 0: item id -1 is outside"},
       {"id past the range", [](Data& d) { d.items.push_back(MakeItem(1'000'000)); }, "item id 1000000"},
       {"reward id", [](Data& d) { d.operation.missionsList.push_back(RewardMission(-5)); }, "mission 0 reward"},

@@ -44,6 +44,8 @@ struct SaveDir {
     o.dataDir = dir.path;
     o.manualClock = true;
     o.startNow = platform::DateTime::FromParts(2026, 12, 23, 9, 15, 0);
+    // Copies kept aside are named by the real clock, not the game's.
+    o.realNow = [] { return platform::DateTime::FromParts(2026, 12, 20, 8, 0, 0); };
     o.seeded = true;
     o.logLine = [this](const std::string& line) { log.push_back(line); };
     return o;
@@ -197,8 +199,8 @@ TEST(SaveFiles, AnUnreadableFileIsMovedAsideAndTheGameGoesOnFromTheDefaults) {
     profile.nickname = "default";
     core::DataSystem(s.ctx, profile).LoadProfile();
     EXPECT_EQ(profile.nickname, "default");
-    EXPECT_EQ(Listing(s.dir.path), std::vector<std::string>{"playerData.pd.damaged-20261223-091500"});
-    EXPECT_EQ(ReadAll(s.dir.path / "playerData.pd.damaged-20261223-091500"), c.bytes);
+    EXPECT_EQ(Listing(s.dir.path), std::vector<std::string>{"playerData.pd.damaged-20261220-080000"});
+    EXPECT_EQ(ReadAll(s.dir.path / "playerData.pd.damaged-20261220-080000"), c.bytes);
     ASSERT_EQ(s.log.size(), 1u);
     EXPECT_NE(s.log[0].find(s.File(core::kPlayerDataFile).string()), std::string::npos) << s.log[0];
     EXPECT_NE(s.log[0].find(c.reason), std::string::npos) << s.log[0];
@@ -213,9 +215,9 @@ TEST(SaveFiles, ASecondDamagedFileInTheSameSecondGetsItsOwnName) {
     WriteAll(s.File(core::kGameStateFile), bytes);
     system.LoadSecondaryData();
   }
-  EXPECT_EQ(Listing(s.dir.path), (std::vector<std::string>{"gameState.pd.damaged-20261223-091500",
-                                                           "gameState.pd.damaged-20261223-091500-2"}));
-  EXPECT_EQ(ReadAll(s.dir.path / "gameState.pd.damaged-20261223-091500-2"), "second");
+  EXPECT_EQ(Listing(s.dir.path), (std::vector<std::string>{"gameState.pd.damaged-20261220-080000",
+                                                           "gameState.pd.damaged-20261220-080000-2"}));
+  EXPECT_EQ(ReadAll(s.dir.path / "gameState.pd.damaged-20261220-080000-2"), "second");
   EXPECT_EQ(s.log.size(), 2u);
 }
 

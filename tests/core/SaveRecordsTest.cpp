@@ -100,16 +100,61 @@ TEST(SaveRecords, DefaultRecordsRoundTrip) {
   EXPECT_EQ(core::EncodeGameState(gback), core::EncodeGameState(g));
 }
 
-TEST(SaveRecords, AnItemInTwoSlotsIsOneObjectAgain) {
-  core::GameStateData g;
+TEST(SaveRecords, OneItemObjectInTwoPlacesMakesTheFileDamaged) {
+  // Read as written, such a file would give one item to two holders.
   const auto shared = Item(77, {{StatOptions::StatTrak, "3"}});
-  g.rewards.reward = {shared, shared};
-  g.lotteryList.push_back({0, shared, 50, {}});
+  struct Case {
+    const char* name;
+    std::function<std::optional<std::string>()> decode;
+  } cases[] = {
+      {"two reward slots",
+       [&] {
+         core::GameStateData g, back;
+         g.rewards.reward = {shared, shared};
+         return core::DecodeGameState(core::EncodeGameState(g), back);
+       }},
+      {"a reward slot and a lottery prize",
+       [&] {
+         core::GameStateData g, back;
+         g.rewards.reward[0] = shared;
+         g.lotteryList.push_back({0, shared, 50, {}});
+         return core::DecodeGameState(core::EncodeGameState(g), back);
+       }},
+      {"two lotteries' prizes",
+       [&] {
+         core::GameStateData g, back;
+         g.lotteryList.push_back({0, shared, 50, {}});
+         g.lotteryList.push_back({1, shared, 50, {}});
+         return core::DecodeGameState(core::EncodeGameState(g), back);
+       }},
+      {"a stake held twice",
+       [&] {
+         core::GameStateData g, back;
+         g.currentMatch.betsList.push_back({"Jun", "Ravens", {shared, shared}});
+         return core::DecodeGameState(core::EncodeGameState(g), back);
+       }},
+      {"a profile listing one item three times",
+       [&] {
+         core::Data d, back;
+         d.items = {shared, Item(78), shared, shared};
+         return core::DecodeData(core::EncodeData(d), back);
+       }},
+      {"two lots of one item",
+       [&] {
+         std::vector<core::ItemLot> lots{{shared, 1.0f, "Jun"}, {shared, 2.0f, "Ada"}}, back;
+         return core::DecodeItemLots(core::EncodeItemLots(lots), back);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto error = c.decode();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("one item object is referenced from two places"), std::string::npos) << *error;
+  }
+  // Equal items that are two objects are two items.
+  core::GameStateData g, back;
   g.currentMatch.betsList.push_back({"Jun", "Ravens", {Item(78), Item(78)}});
-  core::GameStateData back;
   ASSERT_EQ(core::DecodeGameState(core::EncodeGameState(g), back).value_or(""), "");
-  EXPECT_EQ(back.rewards.reward[0], back.rewards.reward[1]);
-  EXPECT_EQ(back.rewards.reward[0], back.lotteryList[0].lotteryItem);
   EXPECT_NE(back.currentMatch.betsList[0].bet[0], back.currentMatch.betsList[0].bet[1]);
 }
 
@@ -276,7 +321,7 @@ TEST(SaveRecords, DamagedFilesAreRefusedWithTheReason) {
       {"dangling-reference.pd", AsProfile(), "a reference to object 99, which the stream does not hold"},
       {"duplicate-id.pd", AsProfile(), "object id 1 is defined twice"},
       {"huge-array.pd", AsProfile(), "an array of 2147483647 elements is longer than the stream"},
-      {"null-run-bomb.pd", AsProfile(), "Data.items[0]: an item slot is null"},
+      {"null-run-bomb.pd", AsProfile(), "an array of 2147483647 elements, more than 600000 allowed"},
       {"member-count-bomb.pd", AsProfile(), "a member count 2147483647 is more than the stream holds"},
       {"unknown-metadata.pd", AsProfile(), "metadata of object 5 is not defined before its use"},
       {"unknown-library.pd", AsProfile(), "library 7 is not defined before its use"},
@@ -314,31 +359,35 @@ TEST(SaveRecords, SharedObjectsDoNotExpandWithoutBound) {
   static constexpr nrbf::MemberSpec dataMembers[] = {{"items", BinaryType::SystemClass, {}, itemList.name}};
   static constexpr nrbf::ClassSpec data{"Data", false, dataMembers};
 
-  constexpr int32_t kSlots = 20000;
+  // Items are never shared, and an item holds a few dozen properties at most; but every item may
+  // refer to one shared list of properties.
+  constexpr int32_t kItems = 20000, kStats = 64;
   nrbf::Writer w("Game");
   w.Begin();
   w.Class(data, 1);
   w.Reference(10);
   w.Class(itemList, 10);
   w.Reference(11);
-  w.Int32(1);
+  w.Int32(kItems);
   w.Int32(0);
-  w.ClassArray(11, "Item", false, 1);
-  w.Reference(12);
-  w.Class(item, 12);
-  w.Reference(13);
+  w.ClassArray(11, "Item", false, kItems);
+  for (int32_t i = 0; i < kItems; ++i) w.Reference(100 + i);
+  for (int32_t i = 0; i < kItems; ++i) {
+    w.Class(item, 100 + i);
+    w.Reference(13);
+  }
   w.Class(statList, 13);
   w.Reference(14);
-  w.Int32(kSlots);
+  w.Int32(kStats);
   w.Int32(0);
-  w.ClassArray(14, "ItemStats", false, kSlots);
-  for (int32_t i = 0; i < kSlots; ++i) w.Reference(15);
+  w.ClassArray(14, "ItemStats", false, kStats);
+  for (int32_t i = 0; i < kStats; ++i) w.Reference(15);
   w.Class(stat, 15);
   w.Enum(statOptions, 12);
-  w.String(std::string(16 << 10, 'n'));  // 16 KiB, 20000 times: 320 MiB
+  w.String(std::string(200, 'n'));  // 200 bytes, 20000 x 64 times: 256 MB
   w.End();
   const std::string bytes = w.Take();
-  ASSERT_LT(bytes.size(), 200u << 10);
+  ASSERT_LT(bytes.size(), 1u << 20);
 
   core::Data d;
   const auto error = core::DecodeData(bytes, d);

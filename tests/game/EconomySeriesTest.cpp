@@ -35,6 +35,8 @@ core::GameOptions Options(const fs::path& dir, platform::DateTime now, std::vect
   o.seeded = true;
   o.seed = 77;
   o.startNow = now;
+  // Copies kept aside are named by the real clock, not the game's.
+  o.realNow = [] { return platform::DateTime::FromParts(2026, 12, 20, 8, 0, 0); };
   o.newProfileNickname = "Tester";
   if (log) o.logLine = [log](const std::string& line) { log->push_back(line); };
   return o;
@@ -143,7 +145,7 @@ TEST(EconomyInGame, ADamagedFileIsMovedAsideAndLosesNothingElse) {
     ASSERT_EQ(g.economy.Samples().size(), 1u);
     EXPECT_EQ(g.economy.Samples().front().at, later);
     EXPECT_FALSE(fs::exists(dir.path / "economySeries.json"));
-    EXPECT_TRUE(fs::exists(dir.path / "economySeries.json.damaged-20261223-140000"));
+    EXPECT_TRUE(fs::exists(dir.path / "economySeries.json.damaged-20261220-080000"));
     bool logged = false;
     for (const auto& line : log) logged = logged || line.find("economySeries.json") != std::string::npos;
     EXPECT_TRUE(logged);

@@ -40,6 +40,8 @@ struct GameRun {
     o.seeded = true;
     o.seed = 11;
     o.startNow = platform::DateTime::FromParts(2026, 12, 23, 10, 0, 0);
+    // Copies kept aside are named by the real clock, not the game's.
+    o.realNow = [] { return platform::DateTime::FromParts(2026, 12, 20, 8, 0, 0); };
     o.logLine = [this](const std::string& line) { log.push_back(line); };
     return o;
   }
@@ -171,11 +173,11 @@ TEST(SaveGame, ADamagedProfileIsMovedAsideAndTheGameStartsFromTheDefaults) {
   ASSERT_EQ(g.Start(), std::nullopt);
   EXPECT_EQ(g.playerData.dollars, 200);
   EXPECT_EQ(run.Lines("playerData.pd cannot be read"), 1u);
-  EXPECT_TRUE(fs::exists(dir.path / "playerData.pd.damaged-20261223-100000"));
+  EXPECT_TRUE(fs::exists(dir.path / "playerData.pd.damaged-20261220-080000"));
   g.Frame();
   g.Quit();
   EXPECT_EQ(SavedProfile(dir.path).dollars, 200);
-  EXPECT_TRUE(fs::exists(dir.path / "playerData.pd.damaged-20261223-100000"));  // never overwritten
+  EXPECT_TRUE(fs::exists(dir.path / "playerData.pd.damaged-20261220-080000"));  // never overwritten
 }
 
 TEST(SaveGame, TheFirstFrameSetsTheFrameRateAndStartsReleasingAssetsEveryMinute) {

@@ -78,6 +78,8 @@ struct Session {
     o.seeded = true;
     o.seed = 31;
     o.startNow = platform::DateTime::FromParts(2026, 12, 23, 10, 0, 0);
+    // Copies kept aside are named by the real clock, not the game's.
+    o.realNow = [] { return platform::DateTime::FromParts(2026, 12, 20, 8, 0, 0); };
     o.newProfileNickname = "Jun";
     o.logLine = [this](const std::string& line) { log.push_back(line); };
     game = std::make_unique<Game>(o);
@@ -385,7 +387,7 @@ TEST(SaveSet, AChangedByteInAFileOfTheSetIsFoundDamaged) {
       ASSERT_EQ(run.g().Start(), std::nullopt);
       run.g().Frame();
       const std::string loaded = HoldingsOf(run.g()).text;
-      const std::string aside = std::string(c.file) + ".damaged-20261223-100000";
+      const std::string aside = std::string(c.file) + ".damaged-20261220-080000";
       if (withManifest) {
         EXPECT_EQ(run.Lines(std::string(c.file) + " cannot be read (its size or checksum differs"), 1u);
         EXPECT_TRUE(fs::exists(dir.path / aside));
@@ -922,8 +924,8 @@ TEST(SaveSet, TheSimulatorKilledAtEverySystemCallOfItsSaveLeavesAWholeSet) {
             << " new); worst: " << worstLost << " items lost, " << worstDoubled << " doubled\n";
 }
 
-// The headless simulator creates its data directory, and a save it cannot make ends it with a
-// message on standard error and a failing exit code.
+// The headless simulator creates its data directory, and a save file it cannot read (so could
+// not save over) ends it at the start with a message on standard error and a failing exit code.
 TEST(SaveSet, TheSimulatorReportsAFailedSave) {
   ASSERT_TRUE(fs::exists(kGame)) << kGame << " is not built";
   TempDir dir;
@@ -936,7 +938,7 @@ TEST(SaveSet, TheSimulatorReportsAFailedSave) {
   };
   const Case cases[] = {
       {"a new directory", dir.path / "new" / "data", 0, ""},
-      {"a save that fails", dir.path / "blocked", 1, "game: the game was not saved: "},
+      {"a save that cannot be read", dir.path / "blocked", 1, "game: cannot start: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -34,6 +34,8 @@ core::GameOptions Options(const fs::path& dataDir, std::vector<std::string>* log
   o.seeded = true;
   o.seed = 11;
   o.startNow = platform::DateTime::FromParts(2026, 12, 23, 10, 0, 0);
+  // Copies kept aside are named by the real clock, not the game's.
+  o.realNow = [] { return platform::DateTime::FromParts(2026, 12, 20, 8, 0, 0); };
   o.logLine = [log](const std::string& line) { log->push_back(line); };
   return o;
 }
@@ -106,7 +108,7 @@ TEST(UnboxingStats, ADamagedFileIsMovedAsideReportedAndNotTrusted) {
     EXPECT_TRUE(g.unboxing.kinds.empty());
     EXPECT_TRUE(g.unboxing.received.empty());
     EXPECT_FALSE(fs::exists(dir.path / "unboxingStats.json"));
-    EXPECT_TRUE(fs::exists(dir.path / "unboxingStats.json.damaged-20261223-100000"));
+    EXPECT_TRUE(fs::exists(dir.path / "unboxingStats.json.damaged-20261220-080000"));
     bool logged = false;
     for (const auto& line : log) logged = logged || line.find("unboxingStats.json") != std::string::npos;
     EXPECT_TRUE(logged);
@@ -148,7 +150,7 @@ TEST(Preferences, QuickRollsAreKeptInTheirOwnFile) {
   Game g(Options(dir.path, &log));
   ASSERT_EQ(g.Start(), std::nullopt);
   EXPECT_FALSE(g.openingMenu->QuickRolls);
-  EXPECT_TRUE(fs::exists(dir.path / "preferences.json.damaged-20261223-100000"));
+  EXPECT_TRUE(fs::exists(dir.path / "preferences.json.damaged-20261220-080000"));
 }
 
 }  // namespace

@@ -103,13 +103,12 @@ TEST_F(HostileMarketFiles, ABotsFileTheGameCannotHaveWrittenIsMovedAside) {
       {"id 2^64-1", "[" + BotJson(R"("id": 18446744073709551615)") + "]", "field \"id\": number out of range"},
       {"rank 2^64-1", "[" + BotJson(R"("rank": [18446744073709551615, 1])") + "]", "field \"rank\""},
       {"item id 2^64-1", "[" + BotJson(R"("items": [{"id": 18446744073709551615}])") + "]", "number out of range"},
-      {"dollars -1e9", "[" + BotJson(R"("dollars": -1e9)") + "]", "profile 0, dollars of -1e+09"},
+      {"dollars -2e9", "[" + BotJson(R"("dollars": -2e9)") + "]", "profile 0, dollars of -2e+09"},
       {"dollars 3.4e38", "[" + BotJson(R"("dollars": 3.4e38)") + "]", "dollars of 3.4e+38"},
       {"dollars -3.4e38", "[" + BotJson(R"("dollars": -3.4e38)") + "]", "dollars of -3.4e+38"},
       {"item id past the range", "[" + BotJson(R"("items": [{"id": 2000000}])") + "]", "item id 2000000 is outside"},
       {"reward id", "[" + BotJson(R"("operation": {"missionsList": [{"reward": {"id": -7}}]})") + "]", "reward: item id -7"},
       {"year 1", R"([{"nickname": "Ana", "lastOnline": "0001-01-01T00:00:00"}])", "lastOnline 0001-01-01"},
-      {"year 9000", R"([{"nickname": "Ana", "lastOnline": "9000-01-01T00:00:00"}])", "lastOnline 9000-01-01"},
       {"1001 bots", manyBots, "1001 profiles, more than 1000"},
       {"100001 items", "[" + BotJson("\"items\": [" + manyItems + "]") + "]", "100001 items, more than 100000"},
   };
@@ -141,6 +140,16 @@ TEST_F(HostileMarketFiles, ABotsFileTheGameCannotHaveWrittenIsMovedAside) {
   EXPECT_EQ(good[0].dollars, 12.5f);
   EXPECT_EQ(good[0].lastOnline, platform::DateTime::FromParts(2026, 12, 23, 9, 0, 0));
   EXPECT_EQ(good[1].lastOnline, ctx.Now());
+  EXPECT_TRUE(Copies(".damaged-").empty());
+
+  // What the rules and the clock can make comes back: a balance a charge took below zero, and a
+  // lastOnline far ahead of the clock (consecutive simulated runs), taken as now.
+  Fresh();
+  WriteBots("[" + BotJson(R"("dollars": -1.63)") + R"(, {"nickname": "Bo", "lastOnline": "9000-01-01T00:00:00"}])");
+  const auto kept = BotsSave(ctx).Load();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].dollars, -1.63f);
+  EXPECT_EQ(kept[1].lastOnline, ctx.Now());
   EXPECT_TRUE(Copies(".damaged-").empty());
 }
 
