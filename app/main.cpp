@@ -261,6 +261,7 @@ int Screenshot(Options& options) {
 std::optional<std::string> StartHeadless(game::Game& g) {
   if (auto failure = g.Start()) return failure;
   if (g.ctx.saveFiles.blocked) return *g.ctx.saveFiles.blocked + "; nothing was changed";
+  for (const auto& why : g.ctx.saveFiles.setAside) std::cerr << "game: a save file was not taken whole: " << why << "\n";
   return std::nullopt;
 }
 

@@ -65,7 +65,8 @@ bool IsSaveName(std::string_view name) {
 const std::vector<std::string_view>& SaveArchiveNames() {
   static const std::vector<std::string_view> names = {
       "playerData.pd", "gameState.pd",       "marketplaceData.pd", "pricesHistory.pd",
-      "botsData.pd",   "saveSet.manifest",   "unboxingStats.json", "preferences.json"};
+      "botsData.pd",   "saveSet.manifest",   "unboxingStats.json", "preferences.json",
+      "economySeries.json"};
   return names;
 }
 
@@ -172,7 +173,11 @@ std::optional<std::string> ReadSaveArchive(std::string_view archive,
 
 std::filesystem::path StagedImportDir(const std::filesystem::path& dataDir) { return dataDir / "import.staged"; }
 
-std::optional<std::string> StageSaveArchive(const std::filesystem::path& dataDir, std::string_view archive) {
+std::optional<std::string> StageSaveArchive(const std::filesystem::path& dataDir, std::string_view archive,
+                                            const SaveSetCheck& check) {
+  if (archive.size() > kMaxArchiveBytes)
+    return "This is no Caseworks save archive: it is " + std::to_string(archive.size() >> 20) +
+           " MB, more than a save can be";
   std::vector<std::pair<std::string, std::string>> files;
   if (auto error = ReadSaveArchive(archive, files)) return error;
   const auto staged = StagedImportDir(dataDir);
@@ -186,6 +191,12 @@ std::optional<std::string> StageSaveArchive(const std::filesystem::path& dataDir
       std::filesystem::remove_all(building, ec);
       return "The save could not be imported: " + name + " could not be written (" + *error + ")";
     }
+  }
+  // Read as the next start would read it before it replaces anything: a file that start would
+  // move aside must not hide the profile in play.
+  if (auto refused = check(building)) {
+    std::filesystem::remove_all(building, ec);
+    return "This save cannot be imported: " + *refused;
   }
   // A newer import replaces one still waiting; the folder appears whole or not at all.
   std::filesystem::remove_all(staged, ec);

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,14 @@ std::optional<std::string> ReadSaveArchive(std::string_view archive,
 // Where an imported save waits for the next start.
 std::filesystem::path StagedImportDir(const std::filesystem::path& dataDir);
 
-// Checks the archive and puts its files in StagedImportDir for the next start. The save in play
-// stays as it is; a failure leaves no staged import behind.
-std::optional<std::string> StageSaveArchive(const std::filesystem::path& dataDir, std::string_view archive);
+// No archive of five save files and a few of our own comes near this.
+inline constexpr size_t kMaxArchiveBytes = size_t{256} << 20;
+// Reads the save set unpacked in a folder as a start would; why a start would not take it whole.
+using SaveSetCheck = std::function<std::optional<std::string>(const std::filesystem::path& dir)>;
+// Checks the archive, its files with `check`, and puts its files in StagedImportDir for the next
+// start. The save in play stays as it is; a failure leaves no staged import behind.
+std::optional<std::string> StageSaveArchive(const std::filesystem::path& dataDir, std::string_view archive,
+                                            const SaveSetCheck& check);
 
 // At start-up, before any save file is read: a staged import replaces the save. The files it
 // replaces move to "replaced-<stamp>" in the data directory, so nothing is lost. Returns the

@@ -140,16 +140,10 @@ void Game::Frame() {
 }
 
 Game::Holdings Game::CurrentHoldings() const {
+  // The bots' own motion never stops (the market, the games): it is saved with the minute's save.
   Holdings h;
   h.items = playerData.items.size();
   h.dollars = playerData.dollars;
-  for (const auto& bot : players.Bots()) {
-    h.items += bot->botData.items.size();
-    h.dollars += bot->botData.dollars;
-  }
-  h.lots = marketplace.MarketItems.Size();
-  h.listed = marketplace.listedCount;
-  h.sold = marketplace.soldCount;
   h.itemUpdates = itemUpdates_;
   return h;
 }
@@ -390,7 +384,9 @@ std::shared_ptr<const Game::SaveSnapshot> Game::TakeSaveSnapshot() {
   }
   out->gameState = std::move(settled.gameState);
   const auto lots = marketplace.MarketItems.Size(), histories = marketplace.priceHistoryList.List().size();
-  core::SnapshotCopier copier(CurrentHoldings().items + lots + histories + 64);  // 64: stakes, drops, rewards
+  size_t held = out->player.items.size();
+  for (const auto& bot : out->bots) held += bot.items.size();
+  core::SnapshotCopier copier(held + lots + histories + 64);  // 64: stakes, drops, rewards
   copier.Detach(out->player);
   copier.Detach(out->lots);
   copier.Detach(out->history);

@@ -98,8 +98,9 @@ class Game {
   // into the files as QuitSave would settle it, so that a kill after any save loses no item; the
   // running game itself is left as it is. Returns why nothing was saved.
   std::optional<std::string> SaveAll();
-  // While playing, every frame saves all shortly after items or money moved, at most once every
-  // kSaveDelay seconds, and at least once every kSaveEvery seconds. The frame only takes a
+  // While playing, every frame saves all shortly after the local player's items or money moved,
+  // at most once every kSaveDelay seconds, and at least once every kSaveEvery seconds (which
+  // takes the world's own motion, the bots'). The frame only takes a
   // snapshot (copies of what SaveAll would write); the game's save writer thread encodes and
   // commits it, and the frames after tell what became of it. SaveAll itself (pause, resume,
   // quit) waits for the writer and saves on the spot.
@@ -214,9 +215,10 @@ class Game {
   void SaveWhilePlaying();
   void SaveOwnFiles();
   void ShowStartNotices();
-  // A cheap summary of who holds what: any item or money that moves changes it.
+  // A cheap summary of what the local player holds: any of their items or money that moves
+  // changes it.
   struct Holdings {
-    size_t items = 0, lots = 0, listed = 0, sold = 0, itemUpdates = 0;
+    size_t items = 0, itemUpdates = 0;
     double dollars = 0;
     bool operator==(const Holdings&) const = default;
   };

@@ -278,6 +278,16 @@ std::vector<std::string> ReadBackSaves(const core::GameOptions& options) {
   return refused;
 }
 
+core::SaveSetCheck ReadsBackWhole(core::GameOptions options) {
+  return [options](const std::filesystem::path& dir) -> std::optional<std::string> {
+    core::GameOptions at = options;
+    at.dataDir = dir;
+    const auto refused = ReadBackSaves(at);
+    if (refused.empty()) return std::nullopt;
+    return refused.front();
+  };
+}
+
 std::string SimulationReport::Text() const {
   std::ostringstream out;
   out << "Simulated " << platform::Format("{0:0.0}", gameSeconds / 3600.0) << " h of game time in "

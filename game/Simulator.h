@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/SaveArchive.h"
 #include "game/Game.h"
 
 namespace game {
@@ -108,6 +109,9 @@ SimulationReport::Census TakeCensus(const std::map<core::ItemPtr, int>& before, 
 // bounds, on a copy, so nothing there is moved), and returns what that start would not take
 // whole, "file: why" each; empty when every file comes back as it was written.
 std::vector<std::string> ReadBackSaves(const core::GameOptions& options);
+// The check an imported archive passes before it is staged: its files, unpacked in a folder, read
+// back whole under the content of `options`. The reason names the first file that would not.
+core::SaveSetCheck ReadsBackWhole(core::GameOptions options);
 
 // The wall-clock time a simulated run starts at: the real now, or the latest lastOnline of the
 // profile and bots saved in `dataDir` when an earlier run went further. So consecutive runs continue

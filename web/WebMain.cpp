@@ -18,6 +18,7 @@
 #include "core/SaveArchive.h"
 #include "platform/AtomicFile.h"
 #include "game/Game.h"
+#include "game/Simulator.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 
@@ -156,7 +157,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* caseworks_import(const char* path) {
   if (platform::ReadWholeFile(path, bytes, error) != platform::ReadStatus::Ok) {
     result = "The file could not be read: " + error;
   } else {
-    result = core::StageSaveArchive(kDataDir, bytes).value_or("");
+    result = core::StageSaveArchive(kDataDir, bytes, game::ReadsBackWhole({.artDir = GAME_ART_DIR})).value_or("");
   }
   return result.c_str();
 }

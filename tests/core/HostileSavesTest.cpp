@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 
@@ -209,6 +210,145 @@ TEST_F(HostileSaves, TextsThatAreNoUtf8AreMendedWhenRead) {
   std::string text;
   ASSERT_EQ(DecodeText(EncodeText("[\"caf\xe9\"]"), text), std::nullopt);
   EXPECT_EQ(text, "[\"caf\xef\xbf\xbd\"]");
+}
+
+}  // namespace
+}  // namespace core
+
+namespace core {
+namespace {
+
+ItemPtr WithStat(int32_t id, StatOptions option, std::string text) {
+  auto item = MakeItem(id);
+  item->AddStat(option, std::move(text));
+  return item;
+}
+
+// Every field a later rule or save relies on is bounded when read: a value the game could not
+// have written makes its file damaged (moved aside, named in the log), never a value that breaks
+// the next save or a rule's arithmetic. What a file that is taken gives back saves and reads again.
+TEST_F(HostileSaves, EveryFieldPastItsBoundMakesItsFileDamagedAndWhatLoadsSavesAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(Data&)> profile;         // set for profile cases
+    std::function<void(GameStateData&)> state;  // set for game state cases
+    const char* expected;                       // in the reason; empty: the file is taken
+  };
+  const Case cases[] = {
+      {"rank level past the list", [](Data& d) { d.rank = {0, 2'147'483'647}; }, {}, "rank level of 2147483647"},
+      {"rank experience overflowing", [](Data& d) { d.rank = {2'147'483'647, 40}; }, {}, "rank experience"},
+      {"negative rank experience", [](Data& d) { d.rank = {-1, 1}; }, {}, "rank experience of -1"},
+      {"skill experience", [](Data& d) { d.skillXP = 2'000'000'000; }, {}, "skill experience of 2000000000"},
+      {"negative skill experience is a rule's", [](Data& d) { d.skillXP = -4000; }, {}, ""},
+      {"competitive wins", [](Data& d) { d.competitiveWins = -3; }, {}, "competitive wins of -3"},
+      {"avatar id", [](Data& d) { d.avatarID = -1; }, {}, "avatar id of -1"},
+      {"a balance a charge took below zero", [](Data& d) { d.dollars = -1.63f; }, {}, ""},
+      {"a wear of -1e38", [](Data& d) { d.items.push_back(WithStat(1, StatOptions::Wear, "-1e38:10")); }, {},
+       "a wear of -1e38:10 is not a number from 0 to 1"},
+      {"a wear that is no number", [](Data& d) { d.items.push_back(WithStat(1, StatOptions::Wear, "NaN:inf")); }, {},
+       "is not a number from 0 to 1"},
+      {"a wear angle", [](Data& d) { d.items.push_back(WithStat(1, StatOptions::Wear, "0.25000000000000:9999")); },
+       {}, "a wear angle 9999"},
+      {"a wear of one", [](Data& d) { d.items.push_back(WithStat(1, StatOptions::Wear, "1.00000000000000:360")); },
+       {}, ""},
+      {"a pattern of 1e39", [](Data& d) { d.items.push_back(WithStat(1, StatOptions::Fade, "1e39")); }, {},
+       "a pattern 1e39"},
+      {"a second Case Hardened number", [](Data& d) { d.items.push_back(WithStat(1, StatOptions::CaseHardened, "40,-5")); },
+       {}, "a pattern -5"},
+      {"a Doppler number", [](Data& d) { d.items.push_back(WithStat(1, StatOptions::Doppler, "Ruby:1e39")); }, {},
+       "a pattern 1e39"},
+      {"a StatTrak count", [](Data& d) { d.items.push_back(WithStat(1, StatOptions::StatTrak, "-2")); }, {},
+       "a StatTrak count -2"},
+      {"a sticker id", [](Data& d) { d.items.push_back(WithStat(1, StatOptions::Sticker, "-1")); }, {},
+       "a sticker id -1"},
+      {"a property kind", [](Data& d) { d.items.push_back(WithStat(1, static_cast<StatOptions>(99), "x")); }, {},
+       "a property kind of 99"},
+      {"a name tag of 32767 bytes",
+       [](Data& d) { d.items.push_back(WithStat(1, StatOptions::Nametag, std::string(32767, 'n'))); }, {},
+       "a property of 32767 bytes"},
+      {"3000 stickers",
+       [](Data& d) {
+         auto item = MakeItem(1);
+         for (int i = 0; i < 3000; ++i) item->AddStat(StatOptions::Sticker, "3");
+         d.items.push_back(item);
+       },
+       {}, "3000 properties, more than 64"},
+      {"a mission type", [](Data& d) { d.operation.missionsList.push_back({static_cast<MissionType>(7), {0, 1}}); }, {},
+       "a mission type of 7"},
+      {"a mission objective", [](Data& d) { d.operation.missionsList.push_back({MissionType::Kills, {0, -1}}); }, {},
+       "an objective of -1"},
+      {"stars", [](Data& d) { d.operation.stars = -1; }, {}, "stars of -1"},
+      {"offered container -1", {}, [](GameStateData& g) { g.casesID = {-1, 2}; },
+       "offered container 0: id -1 is outside the catalog's range"},
+      {"a sound volume that is no number", {}, [](GameStateData& g) { g.soundVolume = std::nanf(""); },
+       "a sound volume of nan"},
+      {"a multiplier of infinity", {},
+       [](GameStateData& g) { g.currentMatch.teams[0].multiplier = std::numeric_limits<float>::infinity(); },
+       "a multiplier of inf"},
+      {"a lottery of -5 tickets", {}, [](GameStateData& g) { g.lotteryList.push_back({0, MakeItem(1), -5, {}}); },
+       "lottery 0, tickets of -5"},
+      {"a lottery prize's wear", {},
+       [](GameStateData& g) { g.lotteryList.push_back({0, WithStat(1, StatOptions::Wear, "7:0"), 10, {}}); },
+       "lottery 0: item 1, a wear of 7:0"},
+      {"a match history result", {},
+       [](GameStateData& g) {
+         MatchHistory h;
+         h.result = static_cast<MatchResult>(5);
+         g.matchesHistory.push_back(h);
+       },
+       "match history 0, a result of 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(ctx.dataDir);
+    fs::create_directories(ctx.dataDir);
+    ctx.saveFiles = SaveFilesState{};
+    const bool isProfile = static_cast<bool>(c.profile);
+    const std::string_view file = isProfile ? kPlayerDataFile : kGameStateFile;
+    if (isProfile) {
+      Data saved = Data::Create(ctx.Now());
+      saved.nickname = "Bounded";
+      c.profile(saved);
+      Write(file, EncodeData(saved));
+    } else {
+      GameStateData saved;
+      saved.casesID = {2, 2};
+      c.state(saved);
+      Write(file, EncodeGameState(saved));
+    }
+    Data profile;
+    GameStateData state;
+    if (isProfile) {
+      DataSystem(ctx, profile).LoadProfile();
+    } else {
+      GameStateSystem(ctx, state).LoadSecondaryData();
+    }
+    const bool refused = *c.expected != '\0';
+    EXPECT_EQ(CopiesOf(file, ".damaged-").size(), refused ? 1u : 0u);
+    ASSERT_EQ(ctx.saveFiles.setAside.size(), refused ? 1u : 0u);
+    if (refused) {
+      EXPECT_NE(ctx.saveFiles.setAside[0].find(c.expected), std::string::npos) << ctx.saveFiles.setAside[0];
+      EXPECT_EQ(profile.nickname, "");
+    }
+    // Whatever was taken (the file, or the defaults in its place) saves and reads back.
+    Data profileBack;
+    GameStateData stateBack;
+    EXPECT_EQ(DecodeData(EncodeData(profile), profileBack), std::nullopt);
+    EXPECT_EQ(DecodeGameState(EncodeGameState(state), stateBack), std::nullopt);
+  }
+}
+
+// A clock set back, or many simulated runs ahead of it, leaves a profile last online far in the
+// future: it is taken as online now, so no later start refuses what the next save writes.
+TEST_F(HostileSaves, AProfileLastOnlineFarAheadIsTakenAsOnlineNow) {
+  Data saved = Data::Create(platform::DateTime::FromParts(9000, 1, 1));
+  saved.nickname = "Ahead";
+  Write(kPlayerDataFile, EncodeData(saved));
+  Data loaded;
+  DataSystem(ctx, loaded).LoadProfile();
+  EXPECT_EQ(loaded.nickname, "Ahead");
+  EXPECT_EQ(loaded.lastOnline, ctx.Now());
+  EXPECT_TRUE(ctx.saveFiles.setAside.empty());
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The folder check of a start that takes every file (these tests are about the archive itself).
+std::optional<std::string> TakeAll(const std::filesystem::path&) { return std::nullopt; }
+
 namespace fs = std::filesystem;
 
 struct TempDir {
@@ -174,10 +177,10 @@ TEST(SaveArchive, AnImportWaitsForTheNextStartAndKeepsTheProfileItReplaces) {
   ASSERT_EQ(core::PackSaveArchive(from.path, archive), std::nullopt);
 
   // A bad upload stages nothing and leaves the save in play alone.
-  ASSERT_TRUE(core::StageSaveArchive(to.path, "no archive").has_value());
+  ASSERT_TRUE(core::StageSaveArchive(to.path, "no archive", TakeAll).has_value());
   EXPECT_FALSE(fs::exists(core::StagedImportDir(to.path)));
 
-  ASSERT_EQ(core::StageSaveArchive(to.path, archive), std::nullopt);
+  ASSERT_EQ(core::StageSaveArchive(to.path, archive, TakeAll), std::nullopt);
   for (const auto& [name, bytes] : current) EXPECT_EQ(ReadAll(to.path / name), bytes) << "staging keeps " << name;
 
   std::string error;
@@ -206,9 +209,9 @@ TEST(SaveArchive, ImportingTwiceInOneSecondKeepsBothReplacedProfiles) {
   const auto first = FillSave(to.path, 2);
   std::string archive, error;
   ASSERT_EQ(core::PackSaveArchive(from.path, archive), std::nullopt);
-  ASSERT_EQ(core::StageSaveArchive(to.path, archive), std::nullopt);
+  ASSERT_EQ(core::StageSaveArchive(to.path, archive, TakeAll), std::nullopt);
   ASSERT_TRUE(core::ApplyStagedImport(to.path, "stamp", error));
-  ASSERT_EQ(core::StageSaveArchive(to.path, archive), std::nullopt);
+  ASSERT_EQ(core::StageSaveArchive(to.path, archive, TakeAll), std::nullopt);
   ASSERT_TRUE(core::ApplyStagedImport(to.path, "stamp", error));
   EXPECT_EQ(ReadAll(to.path / "replaced-stamp" / "playerData.pd"), first.at("playerData.pd"));
   EXPECT_TRUE(fs::exists(to.path / "replaced-stamp-2" / "playerData.pd"));

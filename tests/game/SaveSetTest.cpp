@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <semaphore>
@@ -534,6 +535,38 @@ TEST(SaveSet, TheGameSavesSoonAfterItemsMoveAndOnceAMinute) {
   }
 }
 
+// The world's own motion (bots trading, betting, opening) never stops: it is saved with the
+// minute's save, not a second after each move, which would write the whole set every second.
+TEST(SaveSet, TheBotsOwnMovesAreSavedOnceAMinute) {
+  TempDir dir;
+  Session run(dir.path, 200);
+  Game& g = run.g();
+  ASSERT_EQ(g.Start(), std::nullopt);
+  g.Frame();
+  const auto bots = [&] {
+    std::pair<size_t, double> held{0, 0};
+    for (const auto& bot : g.players.Bots()) {
+      held.first += bot->botData.items.size();
+      held.second += bot->botData.dollars;
+    }
+    return held;
+  };
+  const auto before = bots();
+  for (int frame = 0; frame < 59 * 10; ++frame) {
+    g.Advance(0.1);
+    g.Frame();
+  }
+  ASSERT_NE(bots(), before) << "the bots did not move";
+  EXPECT_EQ(g.savesWhilePlaying, 0u);
+  // The player's own move is still saved within the second.
+  g.players.AddItem(core::MakeItem(100), "Jun");
+  for (int frame = 0; frame < 10; ++frame) {
+    g.Advance(0.1);
+    g.Frame();
+  }
+  EXPECT_EQ(g.savesWhilePlaying, 1u);
+}
+
 // Saves while playing are written by the game's writer thread while the frames go on. A save
 // taken while the writer is busy waits; a newer one replaces it before it starts; what is
 // written comes in the order it was taken, and the files end with the newest state. A save that
@@ -953,6 +986,48 @@ TEST(SaveSet, TheSimulatorReportsAFailedSave) {
     EXPECT_TRUE(fs::exists(c.dataDir / "game.log"));
     if (c.exit == 0) {
       for (const char* f : kFiles) EXPECT_TRUE(fs::exists(c.dataDir / f)) << f;
+    }
+  }
+}
+
+// Whatever stands in place of a save file, a headless start reads it as the window does (without
+// blocking, bounded): a FIFO, a directory or a device ends the start with a message that names it
+// and leaves it where it is; a file too large for a save is moved aside and the run goes on.
+TEST(SaveSet, AHeadlessStartNeverHangsOnWhatStandsInPlaceOfASave) {
+  ASSERT_TRUE(fs::exists(kGame)) << kGame << " is not built";
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    int exit;
+    const char* stderrHas;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, 1, "is not a regular file"},
+      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, 1,
+       "is not a regular file"},
+      {"a directory", [](const fs::path& p) { fs::create_directories(p); }, 1, "is not a regular file"},
+      {"a file of 300 MB", [](const fs::path& p) { std::ofstream(p).close(); fs::resize_file(p, 300u << 20); }, 0,
+       "more than a save file can be"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = dir.path / c.what;
+    fs::create_directories(data);
+    c.make(data / "playerData.pd");
+    const fs::path err = dir.path / "stderr.txt";
+    // `timeout` only guards against a hang: a start takes a second or two.
+    const std::string command = "timeout 120 " + kGame.string() + " --headless --simulate 0s --seed 3 --assets " +
+                                (fs::path(GAME_FIXTURES_DIR) / "items").string() + " --data-dir '" + data.string() +
+                                "' >/dev/null 2>" + err.string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.exit) << ReadAll(err);
+    EXPECT_NE(ReadAll(err).find(c.stderrHas), std::string::npos) << ReadAll(err);
+    EXPECT_NE(ReadAll(err).find("playerData.pd"), std::string::npos) << ReadAll(err);
+    if (c.exit == 1) {
+      EXPECT_TRUE(fs::exists(fs::symlink_status(data / "playerData.pd"))) << "left where it is";
+      EXPECT_FALSE(fs::exists(data / "botsData.pd")) << "nothing saved";
     }
   }
 }
