@@ -29,7 +29,26 @@ World WorldOf(const Game& g) {
   for (const auto& bot : g.players.Bots()) w.parts.emplace_back("bot " + bot->botData.nickname, core::EncodeData(bot->botData));
   w.parts.emplace_back("the lots", core::EncodeItemLots(g.marketplace.MarketItems.Snapshot()));
   w.parts.emplace_back("the price histories", core::EncodePriceHistory(g.marketplace.priceHistoryList.List()));
-  w.parts.emplace_back("the game state", core::EncodeGameState(g.gameState));
+  // The game state part by part, so a difference names its field.
+  const auto& s = g.gameState;
+  const auto only = [&](auto&& set) {
+    core::GameStateData part;
+    set(part);
+    return core::EncodeGameState(part);
+  };
+  w.parts.emplace_back("the sound volume", only([&](auto& p) { p.soundVolume = s.soundVolume; }));
+  w.parts.emplace_back("the betting match", only([&](auto& p) { p.currentMatch = s.currentMatch; }));
+  w.parts.emplace_back("the operation", only([&](auto& p) { p.ongoingOperation = s.ongoingOperation; }));
+  w.parts.emplace_back("the daily rewards", only([&](auto& p) { p.rewards = s.rewards; }));
+  w.parts.emplace_back("the shop's containers", only([&](auto& p) {
+                         p.casesID = s.casesID;
+                         p.lastCaseUpdate = s.lastCaseUpdate;
+                       }));
+  w.parts.emplace_back("the lotteries", only([&](auto& p) {
+                         p.lotteryList = s.lotteryList;
+                         p.lotteryTime = s.lotteryTime;
+                       }));
+  w.parts.emplace_back("the match history", only([&](auto& p) { p.matchesHistory = s.matchesHistory; }));
   return w;
 }
 
@@ -75,12 +94,16 @@ TEST(LongRun, AWorldRestartedEverySixHoursComesBackExactly) {
     o.logLine = [](const std::string&) {};
     Game g(o);
     g.players.botsCount = kBots;
-    ASSERT_EQ(g.Start(), std::nullopt);
+    // Everything is read before the last step starts the world's routines (which may act at once,
+    // as a betting match past its start does).
+    auto steps = g.StartupSteps();
+    for (size_t i = 0; i + 1 < steps.size(); ++i) ASSERT_EQ(steps[i].run(), std::nullopt) << steps[i].label;
     ASSERT_TRUE(g.ctx.saveFiles.setAside.empty()) << Lines(g.ctx.saveFiles.setAside);
     if (session > 0) {
       EXPECT_EQ(g.ctx.Now(), o.startNow);
       ASSERT_EQ(FirstDifference(saved, WorldOf(g)), "");
     }
+    ASSERT_EQ(steps.back().run(), std::nullopt);
     const auto report = SimulateAndQuit(g, kSession);
     ASSERT_EQ(report.saveError, std::nullopt);
     ASSERT_TRUE(report.census.Balanced()) << Lines(report.census.faults);
