@@ -566,6 +566,12 @@ class Loader {
     return Open(*node, type);
   }
 
+  // A slot that shows an item held elsewhere (a completed mission's reward, once given, is the
+  // very item in the inventory) may share its object; two holders may not.
+  ItemPtr GetShownItem(const Record& r, size_t k) {
+    const Value* v = r[k];
+    return v ? ItemOf(*v, r.spec->members[k].name, true, true) : nullptr;
+  }
   ItemPtr GetItem(const Record& r, size_t k) {
     const Value* v = r[k];
     return v ? ItemOf(*v, r.spec->members[k].name, true) : nullptr;
@@ -846,16 +852,21 @@ class Loader {
     return d_.Data(n);
   }
 
-  ItemPtr ItemOf(const Value& v, std::string_view field, bool nullable) {
+  ItemPtr ItemOf(const Value& v, std::string_view field, bool nullable, bool shown = false) {
     if (v.kind == Value::Kind::Null) {
       if (!nullable) Fail(field, "an item slot is null");
       return nullptr;
     }
     const auto node = d_.NodeOf(v);
     if (!node) Expected(v, field, "an Item");
-    // Each item is one object in one place; a file that puts one object in two (two lots, a
+    // Each item is one object held in one place; a file that puts one object in two (two lots, a
     // profile listing it twice) would hand one item to two holders.
-    if (itemOfNode_[*node]) Fail(field, "one item object is referenced from two places");
+    if (!shown) {
+      if (held_.empty()) held_.resize(itemOfNode_.size(), false);
+      if (held_[*node]) Fail(field, "one item object is referenced from two places");
+      held_[*node] = true;
+    }
+    if (const uint32_t known = itemOfNode_[*node]) return items_[known - 1];
     std::optional<Scope> scope;
     if (!field.empty()) scope.emplace(*this, field);
     auto item = std::make_shared<core::Item>();
@@ -878,6 +889,7 @@ class Loader {
   static constexpr size_t kFrontSlots = 64;
   const Document& d_;
   std::vector<uint32_t> itemOfNode_;  // by node: 1 + index in items_ of the item read from it
+  std::vector<bool> held_;            // by node: an item some holder's slot took
   std::vector<ItemPtr> items_;
   size_t budget_;
   std::array<Segment, 32> path_{};
@@ -898,7 +910,7 @@ Operation ReadOperation(Loader& l, const Loader::Record& r) {
     l.GetEnum(m, 0, kMissionTypeType, mission.missionType);
     l.Get(m, 1, mission.objective);
     l.Get(m, 2, mission.description);
-    mission.reward = l.GetItem(m, 3);
+    mission.reward = l.GetShownItem(m, 3);
     l.Get(m, 4, mission.isCompleted);
   });
   l.Get(r, 3, o.activated);

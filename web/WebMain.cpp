@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <filesystem>
 #include <string>
 
 #include "app/FrontEnd.h"
@@ -64,6 +66,7 @@ struct Page {
   bool interacted = false;  // browsers start sound only after the player's first click or key
   bool soundOn = false;
   std::string published;
+  bool replacedKept = false;  // a profile an import replaced waits in "replaced-<time>"
 };
 
 Page* page = nullptr;
@@ -89,6 +92,7 @@ void Publish(Page& p) {
     json += ",\"items\":" + std::to_string(g.playerData.items.size());
     json += ",\"opened\":" + std::to_string(g.unboxing.received.size());
     json += ",\"saves\":" + std::to_string(g.saveWriter().committed());
+    json += ",\"replaced\":" + std::string(p.replacedKept ? "true" : "false");
     // The daily reward's clock, as the page's host told it.
     if (const auto now = g.networkClock.Now()) json += ",\"networkTime\":" + JsonString(now->ToIso8601());
   }
@@ -162,6 +166,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* caseworks_import(const char* path) {
   return result.c_str();
 }
 
+// The newest profile an import replaced ("replaced-<time>" sorts by its time).
+std::optional<std::filesystem::path> NewestReplaced() {
+  std::optional<std::filesystem::path> newest;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(kDataDir, ec)) {
+    if (!entry.is_directory(ec) || !entry.path().filename().string().starts_with("replaced-")) continue;
+    if (!newest || entry.path().filename() > newest->filename()) newest = entry.path();
+  }
+  return newest;
+}
+
+// Called by page.js to go back to the profile the last import replaced: it is staged as an import
+// of its own (so the profile in play is kept in turn). Returns nothing when staged, or why not.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* caseworks_restore_replaced() {
+  static std::string result;
+  result.clear();
+  const auto replaced = NewestReplaced();
+  if (!replaced) {
+    result = "No profile replaced by an import is kept in this browser.";
+    return result.c_str();
+  }
+  std::string archive;
+  if (auto error = core::PackSaveArchive(*replaced, archive)) {
+    result = "The replaced profile cannot be restored: " + *error;
+  } else {
+    result = core::StageSaveArchive(kDataDir, archive, game::ReadsBackWhole({.artDir = GAME_ART_DIR})).value_or("");
+  }
+  return result.c_str();
+}
+
 // Called by page.js for a download: the save packed into `path`. Returns nothing when written, or
 // why not. The game saves first, so the archive holds the profile as it is now.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* caseworks_export(const char* path) {
@@ -198,6 +232,7 @@ int main() {
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(), now.Hour(),
                 now.Minute(), now.Second());
   const auto imported = core::ApplyStagedImport(kDataDir, stamp, error);
+  p.replacedKept = NewestReplaced().has_value();
 
   if (!p.window.Open({1280, 800, false}, error)) {
     Fail(p, error);

@@ -6,6 +6,7 @@ the profile, and the main menu's screenshot must not be blank. Python's standard
     browser_check.py URL OUT_DIR
 Exits non-zero, saying which step failed, when the page does not work."""
 import base64
+import io
 import json
 import os
 import shutil
@@ -13,6 +14,7 @@ import socket
 import struct
 import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 import urllib.request
@@ -366,12 +368,29 @@ def main():
                  if bytes(exported[i + 257:i + 262]) == b"ustar"]
         if "playerData.pd" not in names:
             raise Failure(f"the exported archive holds no profile: {names}")
+        # A well-formed archive with a damaged profile is refused before it replaces anything.
+        source = tarfile.open(fileobj=io.BytesIO(bytes(exported)))
+        spoiled = io.BytesIO()
+        with tarfile.open(fileobj=spoiled, mode="w", format=tarfile.USTAR_FORMAT) as out:
+            for member in source.getmembers():
+                if member.name == "saveSet.manifest":
+                    continue
+                data = b"t" * 220 if member.name == "playerData.pd" else source.extractfile(member).read()
+                info = tarfile.TarInfo(member.name)
+                info.size, info.mtime = len(data), member.mtime
+                out.addfile(info, io.BytesIO(data))
+        refused = tools.evaluate(f"new Promise(done => Module.caseworksImport("
+                                 f"new Uint8Array({json.dumps(list(spoiled.getvalue()))}).buffer, done))")
+        if not refused or "playerData.pd" not in refused:
+            raise Failure(f"an archive with a damaged profile should be refused naming it, not {refused!r}")
         tools.evaluate(f"Module.caseworksImport(new Uint8Array({json.dumps(exported)}).buffer, e => window.importError = e)")
         time.sleep(1)
         page.wait_state("the page after the import", lambda s: s.get("phase") == "menu" and "saves" in s, 120)
         state = page.state()
         if state.get("nickname") != "Browserling" or state.get("opened") != 1:
             raise Failure(f"the imported save did not come back: {state}")
+        if not state.get("replaced"):
+            raise Failure(f"the page offers no way back to the profile the import replaced: {state}")
         print(f"web: export ({len(exported)} bytes: {', '.join(names)}) and import keep the profile")
         print("web: the browser version works")
         return 0

@@ -58,6 +58,17 @@ Module.caseworksExport = function () {
   return "";
 };
 
+// Back to the profile the last import replaced: staged as an import of its own.
+Module.caseworksRestore = function (done) {
+  var error = Module.ccall("caseworks_restore_replaced", "string", [], []);
+  if (error) { done(error); return; }
+  FS.syncfs(false, function (err) {
+    if (err) { done("The profile could not be stored in the browser: " + err); return; }
+    done("");
+    location.reload();
+  });
+};
+
 // Import: the archive is checked and staged; once it is in IndexedDB the page starts again and
 // the start puts it in place (keeping the profile it replaces).
 Module.caseworksImport = function (arrayBuffer, done) {

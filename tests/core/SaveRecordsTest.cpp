@@ -151,6 +151,17 @@ TEST(SaveRecords, OneItemObjectInTwoPlacesMakesTheFileDamaged) {
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("one item object is referenced from two places"), std::string::npos) << *error;
   }
+  // A completed mission shows its reward, which is the very item given to the inventory.
+  {
+    core::Data d, back;
+    d.items = {shared};
+    core::Mission done;
+    done.reward = shared;
+    done.isCompleted = true;
+    d.operation.missionsList = {done};
+    ASSERT_EQ(core::DecodeData(core::EncodeData(d), back).value_or(""), "");
+    EXPECT_EQ(back.items[0], back.operation.missionsList[0].reward);
+  }
   // Equal items that are two objects are two items.
   core::GameStateData g, back;
   g.currentMatch.betsList.push_back({"Jun", "Ravens", {Item(78), Item(78)}});
