@@ -63,6 +63,64 @@ TEST_F(Upgrader, TheChanceFollowsTheGeneratedTargetsPriceAndEachMoveProposesAnew
   EXPECT_TRUE(Owns("Me", stake));  // the stake stays until the upgrade starts
 }
 
+TEST_F(Upgrader, NoTargetIsOfferedAtOrBelowTheStakeAndThenUpgradeSaysWhy) {
+  int refused = 0, offered = 0;
+  for (const int32_t id : {kMarlin, kKestrel, kBoreas, kVandal, kHalberd, kTempest}) {
+    for (const char* m : {"1.25", "1.5", "2", "4"}) {
+      SCOPED_TRACE(std::to_string(id) + " x" + m);
+      const auto stake = Give("Me", Make(id));
+      upgrader.SelectToUpgrade(stake);
+      Type(m);
+      const float price = items.GetItemPrice(*stake);
+      if (upgrader.upgradedItem.item) {
+        ++offered;
+        EXPECT_GT(TargetPrice(), price);
+        EXPECT_TRUE(upgrader.UpgradeButton.interactable);
+        EXPECT_TRUE(upgrader.noTargetText.text.empty());
+      } else {
+        ++refused;
+        EXPECT_FALSE(upgrader.UpgradeButton.interactable);
+        EXPECT_EQ(upgrader.upgradedPrice.text, "$0.00");
+        EXPECT_EQ(upgrader.upgradeChance.text, "0.00%");
+        EXPECT_NE(upgrader.noTargetText.text.find(platform::Format("${0:0.00}", price)), std::string::npos)
+            << upgrader.noTargetText.text;
+        upgrader.UpgradeItem();
+        EXPECT_TRUE(Owns("Me", stake));
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(offered, 0);
+  // A stake of $15.00 at x1.25: the best item up to $18.75 is the stake's own kind, at $15.00.
+  upgrader.SelectToUpgrade(Give("Me", Make(kHalberd)));
+  Type("1.25");
+  EXPECT_FALSE(upgrader.upgradedItem.item);
+  EXPECT_EQ(upgrader.noTargetText.text, "No item is worth more than $15.00 up to x1.25: raise the multiplier");
+  EXPECT_TRUE(reports.empty());
+  // The bots keep such a stake too.
+  auto& bot = players.ReturnProfile("Bot0");
+  const auto botStake = Give("Bot0", Make(kHalberd));
+  upgrader.BotUpgrade(botStake, 1.25f, bot);
+  EXPECT_TRUE(Owns("Bot0", botStake));
+  EXPECT_TRUE(upgrader.upgradesHistory.empty());
+}
+
+TEST_F(Upgrader, AfterAnUpgradeBothTilesReadNoItemWithoutTheOldPrices) {
+  const auto stake = Give("Me", Make(kVandal));
+  upgrader.SelectToUpgrade(stake);
+  Type("3");
+  ASSERT_TRUE(upgrader.upgradedItem.item);
+  ASSERT_NE(upgrader.upgradedPrice.text, "$0.00");
+  upgrader.UpgradeItem();
+  ctx.Advance(8);
+  ASSERT_FALSE(upgrader.Upgrading());
+  EXPECT_FALSE(upgrader.selectedItem.item);
+  EXPECT_FALSE(upgrader.upgradedItem.item);
+  EXPECT_EQ(upgrader.selectedPrice.text, "$0.00");
+  EXPECT_EQ(upgrader.upgradedPrice.text, "$0.00");
+  EXPECT_EQ(upgrader.upgradeChance.text, "0.00%");
+}
+
 TEST_F(Upgrader, ADrawOfExactlyTheChanceWins) {
   EXPECT_TRUE(games::UpgraderBehaviour::IsWin(80.0f, 80.0f));
   EXPECT_FALSE(games::UpgraderBehaviour::IsWin(80.0f, std::nextafter(80.0f, 100.0f)));
