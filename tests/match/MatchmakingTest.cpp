@@ -240,6 +240,45 @@ TEST_F(Matchmaking, HalfTimeKeepsEachTeamsCountAndSevenAllEndsTheMatch) {
   EXPECT_EQ(gameState.matchesHistory.size(), 1u);
 }
 
+TEST_F(Matchmaking, RoundsPayTheWinners2700AndTheLosers1400OnTopOfTheKills) {
+  Found(MatchType::competitive, 9);
+  mm.AcceptMatch();
+  std::vector<int> expected(data.playerList.size(), 800);
+  // T wins the first round, CT the second and third: each kill pays the pistol's reward of 300.
+  for (const int loser : {0, 1, 1}) {
+    std::vector<int> killsBefore;
+    for (const auto& p : data.playerList) killsBefore.push_back(p.kills);
+    WinRound(loser);
+    for (size_t i = 0; i < data.playerList.size(); ++i) {
+      const auto& p = data.playerList[i];
+      expected[i] += 300 * (p.kills - killsBefore[i]) + (p.side == loser ? 1400 : 2700);
+      EXPECT_EQ(p.money, expected[i]) << p.nickname;
+    }
+  }
+  EXPECT_EQ(data.playerList[0].money, 800 + 1400 + 2700 + 2700);  // Me, CT, shot nobody
+}
+
+TEST_F(Matchmaking, ALosersSkillChangeIsTwoThirdsOfTheScoreRoundedToTheNearest) {
+  Found(MatchType::competitive, 9);
+  mm.AcceptMatch();
+  const auto firstCT = Side(0);
+  WinRound(1);  // the first CT team takes one round: its last player shoots all five (score 10)
+  const std::string shooter = firstCT.back();
+  for (int r = 0; r < 6; ++r) WinRound(0);  // then the T team takes the rest of the half
+  for (int r = 0; r < 1; ++r) WinRound(1);  // after half time the first CT team plays T
+  WinRound(1, false);                       // 8 to 1
+  ASSERT_TRUE(RunUntil([&] { return mm.awardsDone; }, 1.5));
+  for (const auto& p : data.playerList) {
+    const auto& profile = players.ReturnProfile(p.nickname);
+    const bool firstTeam = std::find(firstCT.begin(), firstCT.end(), p.nickname) != firstCT.end();
+    EXPECT_EQ(profile.competitiveWins, firstTeam ? 0 : 1) << p.nickname;
+    if (p.nickname == shooter) {
+      EXPECT_EQ(p.score, 10);
+      EXPECT_EQ(profile.skillXP, -7);  // 10 / 1.5 = 6.67
+    }
+  }
+}
+
 TEST_F(Matchmaking, CompetitiveWinnersGainSkillAndWins) {
   Found(MatchType::competitive, 9);
   mm.AcceptMatch();
@@ -390,6 +429,12 @@ TEST_F(Matchmaking, BuyingInCompetitiveSpendsMatchMoneyDownToZero) {
   EXPECT_EQ(buy.weaponPanels[1].weaponCost, "$700");
   EXPECT_TRUE(buy.weaponPanels[1].affordable);
   me.money = 700;  // exactly the price
+  buy.OpenBuyMenu();
+  EXPECT_TRUE(buy.weaponPanels[1].affordable);
+  me.money = 699;
+  buy.OpenBuyMenu();
+  EXPECT_FALSE(buy.weaponPanels[1].affordable);
+  me.money = 700;
   buy.BuyWeapon("Vandal Pistol");
   EXPECT_EQ(me.money, 0);
   EXPECT_EQ(me.equippedWeapon.weaponName, "Vandal Pistol");
