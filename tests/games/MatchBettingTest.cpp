@@ -185,6 +185,31 @@ TEST_F(MatchBetting, AStakeNotWhollyHeldIsRefusedWholeAndADrawCannotCopyIt) {
   EXPECT_TRUE(Owns("Bot2", partial[2]));
 }
 
+TEST_F(MatchBetting, ABotBacksTheFirstTeamWhenItsDrawOf0To99IsAtMostThatTeamsChance) {
+  betting.Start();
+  struct Case {
+    int32_t chance;
+    double fewest, most;  // the share of bets on the first team
+  } cases[] = {{99, 1.0, 1.0}, {0, 0.002, 0.025}, {50, 0.47, 0.55}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chance);
+    match().teams[0].winningChance = c.chance;
+    match().teams[1].winningChance = 100 - c.chance;
+    int first = 0;
+    const int bets = 2000;
+    for (int i = 0; i < bets; ++i) {
+      match().betsList.clear();
+      betting.BetsContent.Clear();
+      players.ReturnPlayerItems("Bot0").clear();
+      betting.PlaceABet(GiveMany("Bot0", kMarlin, 1), "Bot0", "");
+      ASSERT_EQ(match().betsList.size(), 1u);
+      first += match().betsList[0].team == match().teams[0].teamName;
+    }
+    EXPECT_GE(first / static_cast<double>(bets), c.fewest);
+    EXPECT_LE(first / static_cast<double>(bets), c.most);
+  }
+}
+
 TEST_F(MatchBetting, OneBetPerBettorAndNoneOnceTheCountdownHasEnded) {
   betting.Start();
   const auto first = LocalBet(0, 1);

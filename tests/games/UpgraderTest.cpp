@@ -25,7 +25,8 @@ TEST_F(Upgrader, TheTypedMultiplierIsClampedAndReadWithEitherSeparator) {
     float m;
     const char* shown;
   } cases[] = {{"0.5", 1.25f, "1.25x"}, {"25", 10, "10.00"},     {"3,5", 3.5f, "3,5"},
-               {"2.5x", 2.5f, "2.5x"},  {"1.25", 1.25f, "1.25"}, {"10", 10, "10"}};
+               {"2.5x", 2.5f, "2.5x"},  {"1.25", 1.25f, "1.25"}, {"10", 10, "10"},
+               {"1.1", 1.25f, "1.25x"}, {"1,2", 1.25f, "1.25x"}, {"10.01", 10, "10.00"}};
   for (const auto& c : cases) {
     Type(c.typed);
     EXPECT_FLOAT_EQ(upgrader.Multiplier(), c.m) << c.typed;
