@@ -213,6 +213,8 @@ void DrawUpgrader(FrontEnd& f, ImVec2 min, ImVec2 max) {
   f.painter.Text(dl, u.upgradeChance, {cx - 80, a.y + 100}, {cx + 80, a.y + 140}, f.window.large,
                  u.upgradeChance.opacity);
   if (u.resultImage.visible) f.painter.Image(dl, u.resultImage, {cx - 40, a.y + 150}, {cx + 40, a.y + 230});
+  if (!u.noTargetText.text.empty())
+    f.painter.Text(dl, u.noTargetText, {a.x + 30, a.y + tile + 40}, {b.x - 30, a.y + tile + 58}, f.window.small);
   const float y = a.y + tile + 60;
   const ImVec2 pa{a.x + 30, y}, pb{b.x - 30, y + 14};
   Painter::Panel(dl, pa, pb, kDeep, 6);

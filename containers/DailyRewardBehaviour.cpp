@@ -56,9 +56,7 @@ void DailyRewardBehaviour::MakeAd() {
     UpdateInfo();
   });
   ad.onAdFailedToLoad.Subscribe([this] {
-    // Until the time server has answered once, neither reward can be taken.
-    rewardButtons[kFree].interactable = false;
-    rewardButtons[kFree].label = buttonTexts[kFree].text = "Get Reward";
+    // Only the advert's button: the free reward does not depend on adverts.
     rewardButtons[kAd].interactable = false;
     rewardButtons[kAd].label = buttonTexts[kAd].text = kNotAvailable;
   });

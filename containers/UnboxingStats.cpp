@@ -9,12 +9,33 @@ namespace containers {
 
 using nlohmann::json;
 
+void UnboxingStats::Bought(const items::ItemsManager& items, const core::Item& item, double price) {
+  const auto type = items.EntryOf(item).itemType;
+  if (type != core::ItemType::Container && type != core::ItemType::Key) return;
+  Paid& p = paid[item.id];
+  ++p.count;
+  p.amount += price;
+}
+
+double UnboxingStats::TakePaid(int32_t id) {
+  const auto it = paid.find(id);
+  if (it == paid.end() || it->second.count == 0) return 0;
+  const double each = it->second.amount / it->second.count;
+  if (--it->second.count == 0) {
+    paid.erase(it);
+  } else {
+    it->second.amount -= each;
+  }
+  return each;
+}
+
 void UnboxingStats::Record(const items::ItemsManager& items, int32_t containerId, int32_t keyId,
                            const core::Item& won) {
+  (void)items;
   Kind& kind = kinds[containerId];
   ++kind.opened;
-  kind.spentOnContainers += items.GetItemPrice(*core::MakeItem(containerId));
-  if (keyId != 0) kind.spentOnKeys += items.GetItemPrice(*core::MakeItem(keyId));
+  kind.spentOnContainers += TakePaid(containerId);
+  if (keyId != 0) kind.spentOnKeys += TakePaid(keyId);
   core::Item copy = won;
   copy.RemoveStat(core::StatOptions::isNew);
   received.push_back(std::move(copy));
@@ -60,6 +81,9 @@ std::string UnboxingStats::Encode() const {
     items.push_back({{"id", item.id}, {"stats", std::move(stats)}});
   }
   file["received"] = std::move(items);
+  json bought = json::array();
+  for (const auto& [id, p] : paid) bought.push_back({{"id", id}, {"count", p.count}, {"amount", p.amount}});
+  file["paid"] = std::move(bought);
   return file.dump(1);
 }
 
@@ -111,6 +135,20 @@ std::optional<std::string> UnboxingStats::Decode(std::string_view bytes, Unboxin
                                 s[1].is_null() ? std::nullopt : std::optional<std::string>(s[1].get<std::string>())});
     }
     read.received.push_back(std::move(item));
+  }
+  // Files written before purchases were kept have no "paid" list.
+  if (const auto paidAt = file.find("paid"); paidAt != file.end()) {
+    if (!paidAt->is_array()) return "\"paid\" is not a list";
+    for (size_t i = 0; i < paidAt->size(); ++i) {
+      const json& p = (*paidAt)[i];
+      const std::string where = "paid[" + std::to_string(i) + "]";
+      if (!p.is_object() || !p.contains("id") || !IsId(p["id"])) return where + " has no item id";
+      if (!p.contains("count") || !IsCount(p["count"])) return where + " has no count";
+      if (!p.contains("amount") || !IsMoney(p["amount"])) return where + " has no sum paid";
+      const int32_t id = p["id"].get<int32_t>();
+      if (read.paid.contains(id)) return where + " repeats item " + std::to_string(id);
+      read.paid[id] = {p["count"].get<uint32_t>(), p["amount"].get<double>()};
+    }
   }
   out = std::move(read);
   return std::nullopt;

@@ -14,9 +14,9 @@ namespace containers {
 // Our own file beside the five save files; they stay as they are.
 inline constexpr std::string_view kUnboxingStatsFile = "/unboxingStats.json";
 
-// What the player got out of containers, kept across restarts. Money spent is counted at the
-// prices of the moment of opening; what was received and what was to be expected are valued at
-// today's prices when asked.
+// What the player got out of containers, kept across restarts. Money spent is what was paid for
+// the container and key opened (nothing for one given free); what was received and what was to
+// be expected are valued at today's prices when asked.
 class UnboxingStats {
  public:
   struct Kind {
@@ -29,6 +29,17 @@ class UnboxingStats {
   std::map<int32_t, Kind> kinds;
   // Every item received, as it came out (id and properties, without the new mark).
   std::vector<core::Item> received;
+  // Containers and keys bought and not yet opened or used, by catalog id: how many, and what they
+  // cost together. An opening takes one at their mean price; one given free costs nothing.
+  struct Paid {
+    uint32_t count = 0;
+    double amount = 0;
+    bool operator==(const Paid&) const = default;
+  };
+  std::map<int32_t, Paid> paid;
+
+  // One container or key bought, at the price charged; other items are not counted.
+  void Bought(const items::ItemsManager& items, const core::Item& item, double price);
 
   // One opening: the container's and key's ids (key 0 for none) and the item won.
   void Record(const items::ItemsManager& items, int32_t containerId, int32_t keyId, const core::Item& won);
@@ -52,6 +63,9 @@ class UnboxingStats {
   static std::optional<std::string> Decode(std::string_view bytes, UnboxingStats& out);
 
   bool operator==(const UnboxingStats&) const = default;
+
+ private:
+  double TakePaid(int32_t id);
 };
 
 }  // namespace containers

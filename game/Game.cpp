@@ -227,6 +227,7 @@ void Game::MakeLoopScreens() {
   openingMenu->onOpened = [this](int32_t containerId, int32_t keyId, const core::ItemPtr& won) {
     unboxing.Record(items, containerId, keyId, *won);
   };
+  itemActions->onBought = [this](const core::Item& item, float paid) { unboxing.Bought(items, item, paid); };
   openingMenu->showInventoryPanel = [this](bool shown) {
     inventory->SetShown(shown && shell->mainMenu.menus.IsShown("InventoryPanel"));
   };

@@ -10,7 +10,7 @@ namespace games {
 namespace {
 
 std::string MinutesSeconds(double seconds) {
-  const auto total = static_cast<int64_t>(std::max(0.0, std::ceil(seconds)));
+  const auto total = static_cast<int64_t>(std::max(0.0, std::trunc(seconds)));
   char out[24];
   std::snprintf(out, sizeof out, "%02lld:%02lld", static_cast<long long>(total / 60 % 60),
                 static_cast<long long>(total % 60));
@@ -177,7 +177,8 @@ void TournamentsBehaviour::UpdateTeamToggles() {
 
 void TournamentsBehaviour::PlaceABet(const core::ItemList& _bet, const std::string& nickname, const std::string&) {
   auto& match = state_.currentMatch;
-  if (!HasMatch() || match.isStarted || _bet.empty()) return;
+  // A stake that has left the bettor's inventory is refused whole: a draw would hand it back twice.
+  if (!HasMatch() || match.isStarted || _bet.empty() || !s_.OwnsAll(_bet, nickname)) return;
   for (const auto& b : match.betsList)
     if (b.nickName == nickname) return;
   const bool local = s_.players.Find(nickname) && s_.players.ReturnPlayer(nickname);

@@ -42,6 +42,7 @@ UpgraderBehaviour::UpgraderBehaviour(GameServices services, inventory::ItemViewS
     if (openInteraction && !upgrading_) openInteraction("Upgrading:1");
   };
   upgradeChance.text = "0.00%";
+  selectedPrice.text = upgradedPrice.text = "$0.00";
   selectedItem.UpdateInfo();
   upgradedItem.UpdateInfo();
   SetControls(false);
@@ -88,18 +89,34 @@ void UpgraderBehaviour::UpdateInfo(bool isSlider) {
     multiplier_ = m;
     multiplierSlider.SetValueWithoutNotify(m);
   }
+  noTargetText.text.clear();
   if (!selectedItem.item) {
+    // Both tiles read "No Item": no prices from the last upgrade under them.
     SetControls(false);
+    if (upgradedItem.item) {
+      upgradedItem.item = nullptr;
+      upgradedItem.UpdateInfo();
+    }
+    selectedPrice.text = upgradedPrice.text = "$0.00";
+    upgradeChance.text = "0.00%";
     return;
   }
   SetControls(true);
   const float stake = s_.items.GetItemPrice(*selectedItem.item);
-  const auto target = s_.items.GenerateItemByPrice(multiplier_ * stake);
+  auto target = s_.items.GenerateItemByPrice(multiplier_ * stake);
+  // The generator gives its best price up to m times the stake: when that is no more than the
+  // stake, no item lies between them and there is nothing to upgrade to.
+  if (target && !(s_.items.GetItemPrice(**target) > stake)) {
+    target.reset();
+    noTargetText.text = platform::Format("No item is worth more than ${0:0.00} up to x{1:0.00}", stake, multiplier_);
+    if (multiplier_ < kMaxMultiplier) noTargetText.text += ": raise the multiplier";
+  } else if (!target) {
+    noTargetText.text = platform::Format("No item is worth about x{0:0.00} of ${1:0.00}", multiplier_, stake);
+  }
   upgradedItem.item = target ? *target : nullptr;
   upgradedItem.UpdateInfo();
   selectedPrice.text = platform::Format("${0:0.00}", stake);
   if (!target) {
-    // Nothing in the catalog near that value: no upgrade to offer.
     upgradedPrice.text = "$0.00";
     upgradeChance.text = "0.00%";
     UpgradeButton.interactable = false;
@@ -184,8 +201,9 @@ platform::Routine UpgraderBehaviour::Animation(Upgrade result) {
 
 void UpgraderBehaviour::BotUpgrade(const core::ItemPtr& stake, float multiplier, core::Data& profile) {
   if (!stake || !s_.OwnsAll({stake}, profile.nickname)) return;
-  const auto target = s_.items.GenerateItemByPrice(s_.items.GetItemPrice(*stake) * multiplier);
-  if (!target) return;
+  const float price = s_.items.GetItemPrice(*stake);
+  const auto target = s_.items.GenerateItemByPrice(price * multiplier);
+  if (!target || !(s_.items.GetItemPrice(**target) > price)) return;  // nothing worth more: kept
   s_.players.RemoveItem(stake, profile.nickname);
   const bool won = Settle(stake, *target, profile.nickname);
   if (requestMissionProgress) requestMissionProgress(core::MissionType::Upgrader, profile.nickname, "Upgrade");

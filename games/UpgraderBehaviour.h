@@ -43,8 +43,8 @@ class UpgraderBehaviour {
   void SelectToUpgrade(const core::ItemPtr& _item);
   void UpdateInfo(bool isSlider);
   void UpgradeItem();
-  // A whole upgrade for a simulated player, without animation. Without a target near the price
-  // the bot keeps its item.
+  // A whole upgrade for a simulated player, without animation. Without a target worth more than
+  // the stake the bot keeps its item.
   void BotUpgrade(const core::ItemPtr& selectedItem, float multiplier, core::Data& profile);
   // Each time the screen is shown: no stake, controls off.
   void OnShown();
@@ -66,6 +66,7 @@ class UpgraderBehaviour {
   platform::ui::Text selectedPrice;
   platform::ui::Text upgradedPrice;
   platform::ui::Text upgradeChance;
+  platform::ui::Text noTargetText;  // why Upgrade is off with a stake chosen; empty otherwise
   platform::ui::TextInput multiplierField;
   platform::ui::Slider multiplierSlider;
   platform::ui::Image progressSlider;

@@ -1,12 +1,25 @@
 #include "inventory/ItemActionsBehaviour.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "inventory/ItemsOptionsBehaviour.h"
 #include "market/MarketKind.h"
 #include "platform/Format.h"
 
 namespace inventory {
+
+namespace {
+
+// Whole cents of a money amount as the screen shows it ("${0:0.00}"): what is shown is charged.
+int64_t ShownCents(float dollars) {
+  const auto shown = platform::ParseDouble(platform::Format("{0:0.00}", dollars));
+  return shown ? static_cast<int64_t>(std::llround(*shown * 100)) : 0;
+}
+
+float FromCents(int64_t cents) { return static_cast<float>(static_cast<double>(cents) / 100.0); }
+
+}  // namespace
 
 using core::StatOptions;
 
@@ -94,9 +107,9 @@ void ItemActionsBehaviour::ShowItem(const core::ItemPtr& item) {
 }
 
 void ItemActionsBehaviour::RefreshBuyButton() {
-  const float total = price * static_cast<float>(quantity);
-  BuyButton.interactable = profile_.dollars >= total;
-  buybtnText.text = platform::Format("Buy (${0:0.00})", total);
+  const int64_t total = ShownCents(price) * quantity;
+  BuyButton.interactable = ShownCents(profile_.dollars) >= total;
+  buybtnText.text = platform::Format("Buy (${0:0.00})", static_cast<double>(total) / 100.0);
   BuyButton.label = buybtnText.text;
 }
 
@@ -236,13 +249,16 @@ std::optional<float> ItemActionsBehaviour::ConversionValue(const core::Item& ite
 void ItemActionsBehaviour::BuyItem() {
   // Only the buying mode has a price; any other mode's item is the player's own.
   if (!Item || !BuyingPanel.visible) return;
-  if (profile_.dollars < price * static_cast<float>(quantity)) return;
+  const int64_t each = ShownCents(price);
+  if (ShownCents(profile_.dollars) < each * quantity) return;
   const int32_t id = Item->id;
   for (int32_t i = 0; i < quantity; ++i) {
     const auto bought = core::MakeItem(id);
     players_.AddItems({bought}, Local());
     ctx_.itemFlow.Entered(bought, "bought in the shop");
-    profile_.dollars -= price;
+    // The balance keeps whole cents: it shows what is left exactly.
+    profile_.dollars = FromCents(ShownCents(profile_.dollars) - each);
+    if (onBought) onBought(*bought, FromCents(each));
   }
   if (items_.GetItemName(*Item, false, true, false).find("Access Pass") != std::string::npos &&
       updateOperations)
@@ -269,6 +285,10 @@ void ItemActionsBehaviour::SellItem() {
   if (!typed) {
     // Nothing is listed and the item stays; the panel stays open so the price can be fixed.
     ReminderText.text = kPriceNotANumber;
+    return;
+  }
+  if (ShownCents(*typed) < 1) {
+    ReminderText.text = kPriceBelowACent;  // a bot would take it for nothing
     return;
   }
   if (!StillOwned()) return;

@@ -83,6 +83,8 @@ class ItemActionsBehaviour {
   std::function<std::vector<OperationCoinRule>()> operationsList;
   // The operations screen's UpdateInfo, after a pass is bought.
   std::function<void()> updateOperations;
+  // Each unit bought, with what was charged for it.
+  std::function<void(const core::Item&, float paid)> onBought;
 
   void OpenActionsMenu(const core::ItemPtr& item, ActionType purpose);
   void BuyItem();
@@ -101,6 +103,7 @@ class ItemActionsBehaviour {
 
   // The reminder shown when the typed sale price is not a number.
   static constexpr const char* kPriceNotANumber = "Type the price as a number, like 12.50";
+  static constexpr const char* kPriceBelowACent = "The lowest price is $0.01";
   // Why a confirm changed nothing although its input was there.
   static constexpr const char* kNotSellable = "This item cannot be sold on the Marketplace";
   static constexpr const char* kStickerGone = "You no longer have that sticker";

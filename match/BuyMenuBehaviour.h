@@ -31,7 +31,9 @@ class BuyMenuBehaviour {
  public:
   BuyMenuBehaviour(MatchmakingBehaviour& matchmaking, items::ItemsManager& items, market::PlayersInstructor& players);
 
-  // One slot per catalog weapon, in catalog order, grouped by type (the scene's slot list).
+  // The slots of each weapon group, groups in catalog order: the i-th CT weapon and the i-th T
+  // weapon of a group share a slot, the extra weapons of the side with more join that side's last
+  // slot as variants, and every weapon for both sides has a slot of its own.
   void SlotsFromCatalog(const std::vector<core::Weapon>& weapons);
 
   void OpenBuyMenu();

@@ -52,7 +52,7 @@ MatchmakingBehaviour::~MatchmakingBehaviour() {
 }
 
 core::Weapon MatchmakingBehaviour::StartingPistol(Team side) const {
-  const auto* w = items_.GetWeaponByName(side == Team::CT ? "USP-S" : "Glock-18");
+  const auto* w = items_.GetWeaponByName(side == Team::CT ? "Quill SP" : "Rusk 18");
   return w ? *w : core::Weapon{};
 }
 
@@ -117,13 +117,8 @@ void MatchmakingBehaviour::ForceBotsEnding(const std::vector<WaitingPlayer>& lob
   }
   botLobbiesSettled += 1;
   const int winner = type == MatchType::competitive ? ctx_.random.Int(0, 1) : 0;
-  if (type == MatchType::competitive) {
-    // The settled match had its kills too, so the bots' skill groups move as a played match moves them.
-    for (auto& p : list) {
-      p.kills = ctx_.random.Int(0, 12);
-      p.score = 2 * p.kills;
-    }
-  }
+  // A settled lobby has no kills: every score is 0, so the skill changes below are 0 and only the
+  // win count moves. Random kills here made every bot's skill climb without end.
   for (const auto& p : list) {
     int experience = 0;
     if (type == MatchType::competitive) {
@@ -451,6 +446,9 @@ platform::Routine MatchmakingBehaviour::RoundEnd(Team winner) {
     }
     record.result = localWon ? core::MatchResult::Victory : core::MatchResult::Loss;
     gameState_.AddMatchHistory(record);
+    // Nobody fights on through the rank screen: a later kill would count for the awards but not
+    // for the history just written.
+    if (mapObject) mapObject->StopAll();
     UpdateMatchInfo();
     UpdateStatsTab();
     co_return;  // the awards run on the clock's next tick

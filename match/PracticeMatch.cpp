@@ -14,7 +14,7 @@ PracticeMatch::~PracticeMatch() {
 }
 
 core::Weapon PracticeMatch::StartingPistol(Team side) const {
-  const auto* w = items_.GetWeaponByName(side == Team::CT ? "USP-S" : "Glock-18");
+  const auto* w = items_.GetWeaponByName(side == Team::CT ? "Quill SP" : "Rusk 18");
   return w ? *w : core::Weapon{};
 }
 

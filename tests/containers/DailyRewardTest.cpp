@@ -179,6 +179,39 @@ TEST_F(DailyRewardTest, AnAdvertThatFailsToLoadLeavesTheButtonNotAvailable) {
   EXPECT_TRUE(screen->rewardButtons[0].interactable) << "the free reward does not depend on adverts";
 }
 
+// Adverts whose loading fails when the test says so.
+class LateFailingAds : public containers::AdService {
+  class Ad : public containers::RewardedAd {
+   public:
+    bool IsLoaded() const override { return false; }
+    void Load() override {}
+    void Show() override {}
+  };
+
+ public:
+  std::vector<containers::RewardedAd*> made;
+  std::unique_ptr<containers::RewardedAd> CreateAd(containers::ADType) override {
+    auto ad = std::make_unique<Ad>();
+    made.push_back(ad.get());
+    return ad;
+  }
+};
+
+TEST_F(DailyRewardTest, AnAdvertFailingWhileTheScreenIsShownLeavesTheFreeRewardOn) {
+  LateFailingAds ads;
+  auto screen = Screen(&ads);
+  screen->SetShown(true);
+  ASSERT_TRUE(screen->rewardButtons[0].interactable);
+  ASSERT_EQ(ads.made.size(), 1u);
+  ads.made.back()->onAdFailedToLoad();
+  EXPECT_FALSE(screen->rewardButtons[1].interactable);
+  EXPECT_EQ(screen->buttonTexts[1].text, "Not available");
+  EXPECT_TRUE(screen->rewardButtons[0].interactable);
+  EXPECT_EQ(screen->buttonTexts[0].text, "Get Reward");
+  screen->rewardButtons[0].Click();
+  EXPECT_NE(rewards.reward[0], nullptr);
+}
+
 TEST_F(DailyRewardTest, WithoutAnAnswerOrAConnectionNothingIsGivenOrStored) {
   auto screen = Screen(nullptr);
   screen->SetShown(true);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -431,12 +434,12 @@ TEST_F(ContentTest, WeaponsServeBothSidesInEveryGroup) {
     return nullptr;
   };
   // Every life starts with the side's pistol.
-  const auto* usp = find("USP-S");
-  const auto* glock = find("Glock-18");
-  if (!usp || usp->side != Team::CT || usp->weaponType != WeaponType::Pistol)
-    faults.push_back("\"USP-S\" is the CT pistol");
-  if (!glock || glock->side != Team::T || glock->weaponType != WeaponType::Pistol)
-    faults.push_back("\"Glock-18\" is the T pistol");
+  const auto* quill = find("Quill SP");
+  const auto* rusk = find("Rusk 18");
+  if (!quill || quill->side != Team::CT || quill->weaponType != WeaponType::Pistol)
+    faults.push_back("\"Quill SP\" is the CT pistol");
+  if (!rusk || rusk->side != Team::T || rusk->weaponType != WeaponType::Pistol)
+    faults.push_back("\"Rusk 18\" is the T pistol");
   // Each group of the buy menu offers something to either side.
   for (const Team side : {Team::CT, Team::T})
     for (size_t t = 0; t < core::EnumCount<WeaponType>(); ++t) {
@@ -447,6 +450,30 @@ TEST_F(ContentTest, WeaponsServeBothSidesInEveryGroup) {
         faults.push_back("no " + std::string(core::EnumName(static_cast<WeaponType>(t))) + " for " +
                          std::string(core::EnumName(side)));
     }
+  EXPECT_THAT(faults, IsEmpty());
+}
+
+TEST_F(ContentTest, NoNameIsAManufacturersModel) {
+  // Names an existing product carries; every name of ours is our own.
+  const std::vector<std::string> refused{"USP-S", "Glock-18"};
+  std::vector<std::string> faults;
+  for (const auto& e : db.dbItems)
+    for (const auto& name : refused)
+      if (Contains(e.itemName, name) || Contains(e.itemSkin, name)) faults.push_back(Describe(e) + ": " + name);
+  for (const auto& w : db.weaponList)
+    for (const auto& name : refused)
+      if (Contains(w.weaponName, name)) faults.push_back("weapon \"" + w.weaponName + "\": " + name);
+  // Mission keys, team and map names and whatever else the resources hold.
+  size_t files = 0;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(GAME_ASSETS_DIR)) {
+    if (!f.is_regular_file() || f.path().extension() != ".json") continue;
+    ++files;
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const auto& name : refused)
+      if (Contains(text, name)) faults.push_back(f.path().filename().string() + ": " + name);
+  }
+  EXPECT_GT(files, 3u);
   EXPECT_THAT(faults, IsEmpty());
 }
 

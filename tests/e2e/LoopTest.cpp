@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "game/Game.h"
@@ -132,7 +133,9 @@ TEST(LoopEndToEnd, ACaseFromTheMarketIsOpenedSoldToABotAndTheGameComesBackAfterA
     g.itemActions->BuyButton.Click();
     const int32_t keyId = shop.ShopContent[0].item->id;
     EXPECT_EQ(Owned(g, keyId), 1u);
-    EXPECT_FLOAT_EQ(g.playerData.dollars, beforeKey - keyPrice);
+    // The shop charges the price it shows from the balance as shown: whole cents are left.
+    EXPECT_NEAR(g.playerData.dollars, beforeKey - keyPrice, 0.0051f);
+    EXPECT_NEAR(g.playerData.dollars * 100, std::round(g.playerData.dollars * 100), 1e-3);
 
     // The inventory shows both in its new-items strip.
     sh.mainMenu.EnterToMenu("InventoryPanel");

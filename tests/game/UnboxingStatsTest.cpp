@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "game/Game.h"
+#include "platform/Format.h"
 
 namespace game {
 namespace {
@@ -36,6 +37,7 @@ core::GameOptions Options(const fs::path& dataDir, std::vector<std::string>* log
   o.startNow = platform::DateTime::FromParts(2026, 12, 23, 10, 0, 0);
   // Copies kept aside are named by the real clock, not the game's.
   o.realNow = [] { return platform::DateTime::FromParts(2026, 12, 20, 8, 0, 0); };
+  o.newProfileNickname = "Me";
   o.logLine = [log](const std::string& line) { log->push_back(line); };
   return o;
 }
@@ -73,11 +75,48 @@ TEST(UnboxingStats, OpeningsAreCountedAndComeBackAfterARestart) {
       EXPECT_EQ(item.id, 1);
       EXPECT_FALSE(item.HasStat(core::StatOptions::isNew));
     }
-    const auto s = g.unboxing.Summarise(g.items);
+    auto s = g.unboxing.Summarise(g.items);
     EXPECT_EQ(s.opened, opened);
-    EXPECT_NEAR(s.spentOnContainers, 0.8 * opened, 1e-4);
-    EXPECT_NEAR(s.spentOnKeys, 2.5 * opened, 1e-4);
+    // Given, not bought: nothing was spent on them.
+    EXPECT_EQ(s.spentOnContainers, 0);
+    EXPECT_EQ(s.spentOnKeys, 0);
     EXPECT_GT(s.received, 0);
+    // Three cases from a limited offer at $1.20 each and three keys at $2.50, bought in the shop
+    // and opened: what was paid is counted, not today's price of $0.80.
+    g.playerData.items.clear();
+    g.playerData.dollars = 100;
+    g.itemActions->isLimited = true;
+    g.itemActions->OpenActionsMenu(core::MakeItem(kCase), inventory::ActionType::Buying);
+    g.itemActions->NextQTY();
+    g.itemActions->NextQTY();
+    g.itemActions->BuyItem();
+    g.itemActions->OpenActionsMenu(core::MakeItem(kKey), inventory::ActionType::Buying);
+    g.itemActions->NextQTY();
+    g.itemActions->NextQTY();
+    g.itemActions->BuyItem();
+    EXPECT_EQ(platform::Format("${0:0.00}", g.playerData.dollars), "$88.90");
+    for (int tries = 0; tries < 200; ++tries) {
+      core::ItemPtr box;
+      for (const auto& i : g.playerData.items)
+        if (i->id == kCase) box = i;
+      if (!box) break;
+      g.openingMenu->Open(box);
+      g.openingMenu->OpenTheCase();
+      g.openingMenu->SkipRoll();
+      if (g.shell->inspection.screen.visible) g.shell->inspection.CloseInspectMenu();
+      g.openingMenu->CloseOpeningMenu();
+    }
+    s = g.unboxing.Summarise(g.items);
+    EXPECT_EQ(s.opened, opened + 3);
+    EXPECT_NEAR(s.spentOnContainers, 3.6, 1e-5);
+    EXPECT_NEAR(s.spentOnKeys, 7.5, 1e-5);
+    EXPECT_TRUE(g.unboxing.paid.empty());
+    // One more, kept unopened across the restart.
+    g.itemActions->OpenActionsMenu(core::MakeItem(kCase), inventory::ActionType::Buying);
+    g.itemActions->BuyItem();
+    ASSERT_EQ(g.unboxing.paid.size(), 1u);
+    EXPECT_EQ(g.unboxing.paid[kCase].count, 1u);
+    EXPECT_NEAR(g.unboxing.paid[kCase].amount, 0.8, 1e-6);
     ASSERT_TRUE(s.luck.has_value());
     EXPECT_NEAR(*s.luck, s.received / s.expected, 1e-12);
     EXPECT_LE(s.best.size(), 5u);
@@ -94,9 +133,12 @@ TEST(UnboxingStats, OpeningsAreCountedAndComeBackAfterARestart) {
 TEST(UnboxingStats, ADamagedFileIsMovedAsideReportedAndNotTrusted) {
   const std::vector<std::pair<const char*, std::string>> rows{
       {"not JSON", "{\"version\": 1, \"kinds\": ["},
-      {"a negative count", R"({"version":1,"kinds":[{"container":2,"opened":-3,"spentOnContainers":1,"spentOnKeys":1}],"received":[]})"},
-      {"money that is not a number", R"({"version":1,"kinds":[{"container":2,"opened":3,"spentOnContainers":"x","spentOnKeys":1}],"received":[]})"},
+      {"a negative count",
+       R"({"version":1,"kinds":[{"container":2,"opened":-3,"spentOnContainers":1,"spentOnKeys":1}],"received":[]})"},
+      {"money that is not a number",
+       R"({"version":1,"kinds":[{"container":2,"opened":3,"spentOnContainers":"x","spentOnKeys":1}],"received":[]})"},
       {"a property outside the list", R"({"version":1,"kinds":[],"received":[{"id":1,"stats":[[99,null]]}]})"},
+      {"a sum paid below zero", R"({"version":1,"kinds":[],"received":[],"paid":[{"id":2,"count":1,"amount":-1}]})"},
   };
   for (const auto& [name, bytes] : rows) {
     SCOPED_TRACE(name);

@@ -87,7 +87,9 @@ TEST_F(Crash, TheOnlyBettorCashingOutMakesTheNextTickCrashAtItsCrashPoint) {
   // Newly generated items worth about the stake times the multiplier, and not the stake back.
   const float won = items.GetItemListPrice(bet.winnings);
   EXPECT_LE(won, 10.0f * at + 0.001f);
-  EXPECT_GT(won, 10.0f * at * 0.75f);
+  // Paid at the multiplier shown, not a tick below ($0.10 less): what is left over is less than
+  // the cheapest item.
+  EXPECT_GT(won, 10.0f * (at - 0.008f)) << won << " for " << 10.0f * at;
   for (const auto& item : bet.winnings) EXPECT_TRUE(Owns("Me", item));
   for (const auto& item : stake) EXPECT_FALSE(Owns("Me", item));
   EXPECT_EQ(crash.BetsContent[0].Value.text, platform::Format("{0:0.00}x", at));
@@ -195,6 +197,32 @@ TEST_F(Crash, BotsCashOutByChanceEveryTwoSecondsButNeverForThePlayer) {
     EXPECT_NEAR(steps, std::round(steps), 0.01) << t;
   }
   EXPECT_EQ(data.crashBets[3].betStatus, games::BetStatus::InProcess);
+}
+
+TEST_F(Crash, ABotInPlayCashesOutAtEachCheckOneTimeInTen) {
+  crash.Start();
+  double checks = 0, cashouts = 0;
+  for (int round = 0; round < 120; ++round) {
+    for (int i = 0; i < 4000 && crash.isStarted; ++i) ctx.Advance(0.05);  // the last round ends
+    ASSERT_FALSE(crash.isStarted);
+    for (const char* bot : {"Bot0", "Bot1", "Bot2"}) crash.PlaceABet({Give(bot, Make(kMarlin))}, bot);
+    UntilClimb();
+    const double start = ctx.scheduler.Now();
+    crash.loseValue = 1000;  // nobody is caught by the crash
+    std::vector<bool> counted(data.crashBets.size(), false);
+    for (int i = 0; i < 20000 && cashouts < 3.0 * (round + 1); ++i) {
+      ctx.Advance(0.05);
+      for (size_t b = 0; b < data.crashBets.size(); ++b) {
+        if (counted[b] || data.crashBets[b].betStatus != games::BetStatus::Won) continue;
+        counted[b] = true;
+        cashouts += 1;
+        checks += std::round((ctx.scheduler.Now() - start) / 2.0);  // checks survived, the last one included
+      }
+    }
+    ASSERT_EQ(cashouts, 3.0 * (round + 1));
+  }
+  // 360 waits of one in ten: a mean of 10 checks, give or take 0.5.
+  EXPECT_NEAR(checks / cashouts, 10.0, 2.0);
 }
 
 TEST_F(Crash, TheCrashPointBandsFollowTheirOdds) {

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "GamesFixture.h"
 
 namespace gamestest {
@@ -67,6 +69,9 @@ TEST_F(Jackpot, TheDrawWeighsByTickets) {
     const char* owner = ticket <= 101 ? "Bot0" : ticket <= 402 ? "Bot1" : "Bot2";
     ASSERT_EQ(jackpot.LastWinnerName.text, owner) << ticket;
     ASSERT_EQ(Count(owner), 50u);
+    // The chance is the winner's own share of the $6.30 pot.
+    const char* share = ticket <= 101 ? "15.87" : ticket <= 402 ? "47.62" : "36.51";
+    EXPECT_EQ(jackpot.LastWinnerWinInfo.text, std::string("Won 6.30$ with ") + share + "% chance");
     wins[0] += ticket <= 101;
     wins[1] += ticket >= 102 && ticket <= 402;
     ctx.Advance(3.0);
@@ -76,6 +81,24 @@ TEST_F(Jackpot, TheDrawWeighsByTickets) {
   // Tickets 1..101, 102..402 and 403..633 of 633.
   EXPECT_NEAR(wins[0] / 400.0, 101.0 / 633, 0.06);
   EXPECT_NEAR(wins[1] / 400.0, 301.0 / 633, 0.07);
+}
+
+TEST_F(Jackpot, TheWinningTicketIsAnyOfOneToTheLast) {
+  // Fifty coins at the lowest price: tickets 1..148 and 149..152. A fresh jackpot each round
+  // draws the moment its pot is full.
+  std::set<int32_t> drawn;
+  for (int round = 0; round < 1200; ++round) {
+    games::JackpotData pot;
+    games::JackpotBehaviour fresh{services, pot};
+    fresh.PlaceABet(GiveMany("Bot0", kCoin, 49), "Bot0");
+    fresh.PlaceABet(GiveMany("Bot1", kCoin, 1), "Bot1");
+    ASSERT_EQ(pot.jackpotPlayers[1].tickets, (std::array<int32_t, 2>{149, 152}));
+    ASSERT_FALSE(fresh.isStarted);
+    drawn.insert(fresh.WinningTicket());
+  }
+  EXPECT_EQ(*drawn.begin(), 1);
+  EXPECT_EQ(*drawn.rbegin(), 152);
+  EXPECT_GT(drawn.size(), 140u);
 }
 
 TEST_F(Jackpot, FiftyItemsDrawAtOnceAndTheOnlyParticipantWinsItsStakeBack) {

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <set>
 
 #include "GamesFixture.h"
@@ -67,6 +68,40 @@ TEST_F(Lottery, FivePurchasesFillALotteryOfFiftyAndTheRollDecides) {
                                      : std::vector<std::string>{})
         << c.roll;
   }
+}
+
+TEST_F(Lottery, APurchaseIsRefusedOnlyOnceTheNextNumberReachesTheTicketCount) {
+  struct Case {
+    int32_t maxTickets;
+    bool second;  // whether a second purchase after numbers 1..11 is sold
+  } cases[] = {{11, false}, {12, false}, {13, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxTickets);
+    OneLottery(c.maxTickets);
+    lottery.BuyTickets(0, 10, "Bot0");  // numbers 1..11: the next is 12
+    lottery.BuyTickets(0, 1, "Bot1");
+    EXPECT_EQ(lottery.Set()[0].players.size(), c.second ? 2u : 1u);
+  }
+}
+
+TEST_F(Lottery, TheRollRunsFromZeroToOneBelowTheTicketCount) {
+  std::set<int32_t> rolled;
+  int first = 0, past = 0;
+  for (int draw = 0; draw < 400; ++draw) {
+    auto prize = Make(kMarlin);
+    // Bot0 holds number 0, Bot1 the number 10, one past the last of 10 tickets.
+    state.lotteryList = {core::Lottery{0, prize, 10, {{{{0, 0}}, "Bot0"}, {{{10, 10}}, "Bot1"}}}};
+    lottery.DrawLotteries();
+    const auto& tile = lottery.lotteryHistoryContent[0];
+    int32_t roll = -1;
+    ASSERT_EQ(std::sscanf(tile.TicketInfo.text.c_str(), "Rolled #%d ticket", &roll), 1) << tile.TicketInfo.text;
+    rolled.insert(roll);
+    first += tile.WinnerInfo.text == "Bot0 won the lottery";
+    past += tile.WinnerInfo.text == "Bot1 won the lottery";
+  }
+  EXPECT_EQ(rolled, (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(past, 0);
+  EXPECT_NEAR(first / 400.0, 0.1, 0.06);
 }
 
 TEST_F(Lottery, UnsoldNumbersAndUnregisteredHoldersWinNothing) {

@@ -163,6 +163,53 @@ TEST_F(MatchBetting, ADrawReturnsEveryStake) {
   EXPECT_FALSE(betting.LastMatchContent[0].WinningsPanel.visible);
 }
 
+TEST_F(MatchBetting, AStakeNotWhollyHeldIsRefusedWholeAndADrawCannotCopyIt) {
+  betting.Start();
+  // Bot1 stakes three items of which the last has gone to Bot2; Bot0 stakes the same item twice.
+  auto partial = GiveMany("Bot1", kKestrel, 3);
+  players.ReturnPlayerItems("Bot1").pop_back();
+  Give("Bot2", partial[2]);
+  betting.PlaceABet(partial, "Bot1", "");
+  const auto once = GiveMany("Bot0", kMarlin, 1);
+  betting.PlaceABet({once[0], once[0]}, "Bot0", "");
+  EXPECT_TRUE(match().betsList.empty());
+  EXPECT_EQ(Count("Bot1"), 2u);  // nothing of the refused stake was taken
+  EXPECT_EQ(Count("Bot2"), 1u);
+  EXPECT_EQ(Count("Bot0"), 1u);
+  match().teams[0].score = match().teams[1].score = 15;
+  UntilSettled();
+  // No stake came back: every item is in one inventory, once.
+  EXPECT_EQ(Count("Bot1"), 2u);
+  EXPECT_EQ(Count("Bot2"), 1u);
+  EXPECT_EQ(Count("Bot0"), 1u);
+  EXPECT_TRUE(Owns("Bot2", partial[2]));
+}
+
+TEST_F(MatchBetting, ABotBacksTheFirstTeamWhenItsDrawOf0To99IsAtMostThatTeamsChance) {
+  betting.Start();
+  struct Case {
+    int32_t chance;
+    double fewest, most;  // the share of bets on the first team
+  } cases[] = {{99, 1.0, 1.0}, {0, 0.002, 0.025}, {50, 0.47, 0.55}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chance);
+    match().teams[0].winningChance = c.chance;
+    match().teams[1].winningChance = 100 - c.chance;
+    int first = 0;
+    const int bets = 2000;
+    for (int i = 0; i < bets; ++i) {
+      match().betsList.clear();
+      betting.BetsContent.Clear();
+      players.ReturnPlayerItems("Bot0").clear();
+      betting.PlaceABet(GiveMany("Bot0", kMarlin, 1), "Bot0", "");
+      ASSERT_EQ(match().betsList.size(), 1u);
+      first += match().betsList[0].team == match().teams[0].teamName;
+    }
+    EXPECT_GE(first / static_cast<double>(bets), c.fewest);
+    EXPECT_LE(first / static_cast<double>(bets), c.most);
+  }
+}
+
 TEST_F(MatchBetting, OneBetPerBettorAndNoneOnceTheCountdownHasEnded) {
   betting.Start();
   const auto first = LocalBet(0, 1);
@@ -180,6 +227,29 @@ TEST_F(MatchBetting, OneBetPerBettorAndNoneOnceTheCountdownHasEnded) {
   betting.PlaceABet(late, "Bot0", "");
   EXPECT_EQ(match().betsList.size(), 1u);
   EXPECT_TRUE(Owns("Bot0", late[0]));
+}
+
+TEST_F(MatchBetting, TheCountdownAfterARestartShowsWholeSecondsTruncated) {
+  struct Case {
+    double away;  // seconds since the announced start
+    const char *shown, *aSecondLater;
+  } cases[] = {{100.5, "Starting in 28:19", "Starting in 28:18"},
+               {0.25, "Starting in 29:59", "Starting in 29:58"},
+               {1799.9, "Starting in 00:00", nullptr},
+               {1740, "Starting in 01:00", "Starting in 00:59"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.away);
+    games::TournamentsBehaviour restarted{services, state};
+    state.currentMatch = {};
+    state.currentMatch.teams[0] = {"Harbor Gulls", 50, 1.5f, 0};
+    state.currentMatch.teams[1] = {"Lantern Rats", 50, 1.5f, 0};
+    state.currentMatch.startingTime = ctx.Now().AddSeconds(-c.away);
+    restarted.Start();
+    EXPECT_EQ(restarted.StartingTimerText.text, c.shown);
+    if (!c.aSecondLater) continue;
+    ctx.Advance(1);
+    EXPECT_EQ(restarted.StartingTimerText.text, c.aSecondLater);
+  }
 }
 
 TEST_F(MatchBetting, AfterAnAbsenceTheMissedRoundsArePlayedAtOnce) {

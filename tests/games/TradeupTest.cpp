@@ -120,6 +120,11 @@ TEST_F(Tradeup, TheOutputWearMapsTheAverageIntoTheOutputsRange) {
   const auto out = Sign(inputs);
   const auto range = items.GetFloatRange(out->id);
   EXPECT_FLOAT_EQ(OutputWear(*out), static_cast<float>(0.15 * (range.upper - range.lower) + range.lower));
+  // The sum and the mapping are in double: all 14 decimals of the text follow from 0.15.
+  const std::string wear = out->StatText(core::StatOptions::Wear);
+  EXPECT_EQ(wear.substr(0, wear.find(':')),
+            platform::FormatFixed(
+                0.15 * (static_cast<double>(range.upper) - static_cast<double>(range.lower)) + range.lower, 14));
   EXPECT_EQ(out->StatText(core::StatOptions::Condition), std::string(items::ConditionName(OutputWear(*out))));
 }
 
@@ -140,6 +145,21 @@ TEST_F(Tradeup, SevenInputsOfOneCollectionDecideSevenTimesInTen) {
     players.ReturnPlayerItems("Me").clear();
   }
   EXPECT_NEAR(fromDockside / static_cast<double>(rounds), 0.7, 0.07);
+}
+
+TEST_F(Tradeup, TheTenthInputDecidesOneTimeInTen) {
+  int fromQuarry = 0;
+  const int rounds = 600;
+  for (int round = 0; round < rounds; ++round) {
+    // The contract lists the inventory newest first: the Quarry input, given first, is the tenth.
+    core::ItemList inputs{Worn(kQuarryMarlin, "0.3")};
+    for (int i = 0; i < 9; ++i) inputs.push_back(Worn(kDocksideKestrel, "0.3"));
+    const auto out = Sign(inputs);
+    ASSERT_TRUE(out);
+    fromQuarry += out->id == kQuarryKestrel || out->id == kQuarryPackage;
+    players.ReturnPlayerItems("Me").clear();
+  }
+  EXPECT_NEAR(fromQuarry / static_cast<double>(rounds), 0.1, 0.05);
 }
 
 TEST_F(Tradeup, SigningExchangesAtOnceAndReports) {

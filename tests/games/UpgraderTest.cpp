@@ -25,7 +25,8 @@ TEST_F(Upgrader, TheTypedMultiplierIsClampedAndReadWithEitherSeparator) {
     float m;
     const char* shown;
   } cases[] = {{"0.5", 1.25f, "1.25x"}, {"25", 10, "10.00"},     {"3,5", 3.5f, "3,5"},
-               {"2.5x", 2.5f, "2.5x"},  {"1.25", 1.25f, "1.25"}, {"10", 10, "10"}};
+               {"2.5x", 2.5f, "2.5x"},  {"1.25", 1.25f, "1.25"}, {"10", 10, "10"},
+               {"1.1", 1.25f, "1.25x"}, {"1,2", 1.25f, "1.25x"}, {"10.01", 10, "10.00"}};
   for (const auto& c : cases) {
     Type(c.typed);
     EXPECT_FLOAT_EQ(upgrader.Multiplier(), c.m) << c.typed;
@@ -61,6 +62,64 @@ TEST_F(Upgrader, TheChanceFollowsTheGeneratedTargetsPriceAndEachMoveProposesAnew
   EXPECT_NE(upgrader.upgradedItem.item, first);
   EXPECT_EQ(upgrader.upgradeChance.text, platform::Format("{0:0.00}%", 4.0f / TargetPrice() * 100));
   EXPECT_TRUE(Owns("Me", stake));  // the stake stays until the upgrade starts
+}
+
+TEST_F(Upgrader, NoTargetIsOfferedAtOrBelowTheStakeAndThenUpgradeSaysWhy) {
+  int refused = 0, offered = 0;
+  for (const int32_t id : {kMarlin, kKestrel, kBoreas, kVandal, kHalberd, kTempest}) {
+    for (const char* m : {"1.25", "1.5", "2", "4"}) {
+      SCOPED_TRACE(std::to_string(id) + " x" + m);
+      const auto stake = Give("Me", Make(id));
+      upgrader.SelectToUpgrade(stake);
+      Type(m);
+      const float price = items.GetItemPrice(*stake);
+      if (upgrader.upgradedItem.item) {
+        ++offered;
+        EXPECT_GT(TargetPrice(), price);
+        EXPECT_TRUE(upgrader.UpgradeButton.interactable);
+        EXPECT_TRUE(upgrader.noTargetText.text.empty());
+      } else {
+        ++refused;
+        EXPECT_FALSE(upgrader.UpgradeButton.interactable);
+        EXPECT_EQ(upgrader.upgradedPrice.text, "$0.00");
+        EXPECT_EQ(upgrader.upgradeChance.text, "0.00%");
+        EXPECT_NE(upgrader.noTargetText.text.find(platform::Format("${0:0.00}", price)), std::string::npos)
+            << upgrader.noTargetText.text;
+        upgrader.UpgradeItem();
+        EXPECT_TRUE(Owns("Me", stake));
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(offered, 0);
+  // A stake of $15.00 at x1.25: the best item up to $18.75 is the stake's own kind, at $15.00.
+  upgrader.SelectToUpgrade(Give("Me", Make(kHalberd)));
+  Type("1.25");
+  EXPECT_FALSE(upgrader.upgradedItem.item);
+  EXPECT_EQ(upgrader.noTargetText.text, "No item is worth more than $15.00 up to x1.25: raise the multiplier");
+  EXPECT_TRUE(reports.empty());
+  // The bots keep such a stake too.
+  auto& bot = players.ReturnProfile("Bot0");
+  const auto botStake = Give("Bot0", Make(kHalberd));
+  upgrader.BotUpgrade(botStake, 1.25f, bot);
+  EXPECT_TRUE(Owns("Bot0", botStake));
+  EXPECT_TRUE(upgrader.upgradesHistory.empty());
+}
+
+TEST_F(Upgrader, AfterAnUpgradeBothTilesReadNoItemWithoutTheOldPrices) {
+  const auto stake = Give("Me", Make(kVandal));
+  upgrader.SelectToUpgrade(stake);
+  Type("3");
+  ASSERT_TRUE(upgrader.upgradedItem.item);
+  ASSERT_NE(upgrader.upgradedPrice.text, "$0.00");
+  upgrader.UpgradeItem();
+  ctx.Advance(8);
+  ASSERT_FALSE(upgrader.Upgrading());
+  EXPECT_FALSE(upgrader.selectedItem.item);
+  EXPECT_FALSE(upgrader.upgradedItem.item);
+  EXPECT_EQ(upgrader.selectedPrice.text, "$0.00");
+  EXPECT_EQ(upgrader.upgradedPrice.text, "$0.00");
+  EXPECT_EQ(upgrader.upgradeChance.text, "0.00%");
 }
 
 TEST_F(Upgrader, ADrawOfExactlyTheChanceWins) {

@@ -90,6 +90,41 @@ TEST_F(ItemActionsTest, ALimitedOfferCostsHalfAsMuchAgain) {
   EXPECT_FALSE(actions.isLimited) << "the next purchase is an ordinary one";
 }
 
+TEST_F(ItemActionsTest, WhatIsShownIsWhatIsCharged) {
+  struct Case {
+    float catalog;
+    bool limited;
+    int qty;
+    float wallet;
+    const char *each, *button, *after;
+    bool bought;
+  } cases[] = {
+      {0.25f, true, 3, 200, "$0.38", "Buy ($1.14)", "$198.86", true},  // 0.375 each shows $0.38
+      {0.31f, true, 3, 200, "$0.47", "Buy ($1.41)", "$198.59", true},  // 0.465 each shows $0.47
+      {0.25f, true, 3, 1.14f, "$0.38", "Buy ($1.14)", "$0.00", true},  // exactly what the button says
+      {0.25f, true, 3, 1.13f, "$0.38", "Buy ($1.14)", "$1.13", false},
+      {0.333f, false, 3, 1, "$0.33", "Buy ($0.99)", "$0.01", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " from " + std::to_string(c.wallet));
+    SetPrice(kHarborCase, c.catalog);
+    local.items.clear();
+    local.dollars = c.wallet;
+    actions.isLimited = c.limited;
+    actions.OpenActionsMenu(Make(kHarborCase), ActionType::Buying);
+    EXPECT_EQ(platform::Format("${0:0.00}", actions.price), c.each);
+    for (int i = 1; i < c.qty; ++i) actions.NextQTY();
+    EXPECT_EQ(actions.buybtnText.text, c.button);
+    EXPECT_EQ(actions.BuyButton.interactable, c.bought);
+    actions.BuyItem();
+    EXPECT_EQ(CountOwned(kHarborCase), c.bought ? static_cast<size_t>(c.qty) : 0u);
+    EXPECT_EQ(Money(), c.after);
+    // The balance holds whole cents: nothing hides below what it shows.
+    EXPECT_EQ(platform::Format("{0:0.0000}", local.dollars).substr(Money().size() - 1), "00");
+    actions.CloseMenu();
+  }
+}
+
 TEST_F(ItemActionsTest, AnAccessPassHasNoQuantityAndRefreshesTheOperations) {
   int refreshed = 0;
   actions.updateOperations = [&] { ++refreshed; };
@@ -117,6 +152,15 @@ TEST_F(ItemActionsTest, TypedSalePrices) {
       {"12.5.1", false, 0, inventory::ItemActionsBehaviour::kPriceNotANumber, true},
       {"inf", false, 0, inventory::ItemActionsBehaviour::kPriceNotANumber, true},
       {"NaN", false, 0, inventory::ItemActionsBehaviour::kPriceNotANumber, true},
+      // Prices that round below one cent would let any bot take the item for nothing.
+      {"0", false, 0, inventory::ItemActionsBehaviour::kPriceBelowACent, true},
+      {"0,00", false, 0, inventory::ItemActionsBehaviour::kPriceBelowACent, true},
+      {"0.001", false, 0, inventory::ItemActionsBehaviour::kPriceBelowACent, true},
+      {"0.0049", false, 0, inventory::ItemActionsBehaviour::kPriceBelowACent, true},
+      {"-3", false, 0, inventory::ItemActionsBehaviour::kPriceBelowACent, true},
+      {"0.005", false, 0, inventory::ItemActionsBehaviour::kPriceBelowACent, true},  // as a float, just below
+      {"0.006", true, 0.006f, "", false},                                            // shown as $0.01
+      {"0.01", true, 0.01f, "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

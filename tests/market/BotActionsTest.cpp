@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -280,6 +282,161 @@ TEST_F(BotActionsTest, StakesOnlyGameItemsAndOnlyThroughTheGame) {
   calls = 0;
   for (int i = 0; i < 50; ++i) actions.BetOnJackpot(*bot);
   EXPECT_EQ(calls, 0u);
+}
+
+// Every chance of the bots' actions, each counted over enough calls to tell it from its near
+// neighbours: one row per action, with its hook, its set-up before every call and the rate
+// expected per call.
+TEST_F(BotActionsTest, EveryActionHappensAtItsOwnRate) {
+  double hits = 0;  // what the hooks count, summed over a row's calls
+  double queued = 0;
+  bool inRange = true;
+  actions.queueForMatch = [&](const std::string&, int) { queued += 1; };
+  actions.buyPass = [&](const std::string&) { hits += 1; };
+  const auto stakeSize = [&](const core::ItemList& stake, const std::string&) {
+    hits += static_cast<double>(stake.size());
+  };
+  const auto stakeCall = [&](const core::ItemList&, const std::string&) { hits += 1; };
+  actions.botUpgrade = [&](const core::ItemPtr&, float m, core::Data&) {
+    inRange = inRange && m >= 1.25f && m <= 10.0f;
+    if (m <= 2.0f) hits += 1;  // the lower band
+  };
+  std::vector<core::Lottery> lotteries(1);
+  lotteries[0].lotteryItem = core::MakeItem(kMarlinTidewater);
+  lotteries[0].maxTickets = 100;
+  actions.lotteries = [&] { return &lotteries; };
+  actions.buyLotteryTicket = [&](int, int amount, const std::string&) {
+    inRange = inRange && amount >= 0 && amount <= 50;  // up to half of the 100 unsold
+    hits += 1;
+    return true;
+  };
+  auto fresh = [&](float dollars) {
+    bot->botData.items.clear();
+    bot->botData.dollars = dollars;
+    bot->lastMatch = ctx.Now().AddSeconds(-3600);
+  };
+  auto tenWeapons = [&] {
+    fresh(0);
+    for (int i = 0; i < 10; ++i) Give(kMarlinTidewater);
+  };
+  // Eleven weapons of one rarity, ten of them fit for a trade-up, and some stickers.
+  auto tradeUpSet = [&](int stickers) {
+    fresh(0);
+    for (int i = 0; i < 10; ++i) Give(kMarlinTidewater);
+    Give(kMarlinTidewater)->AddStat(StatOptions::StatTrak, "0");
+    for (int i = 0; i < stickers; ++i) Give(kPaperCrane);
+  };
+  const auto& counts = actions.counts;
+  // The spread of one call's count: a yes or no at `p`, or `n` items each at `q` once a bet is made at `b`.
+  auto yesNo = [](double p) { return std::sqrt(p * (1 - p)); };
+  auto staked = [](double b, int n, double q) {
+    const double mean = b * n * q;
+    return std::sqrt(b * (n * q * (1 - q) + n * q * n * q) - mean * mean);
+  };
+  struct Row {
+    const char* what;
+    int calls;
+    std::function<void()> setUp, act;
+    std::function<double()> counted;
+    double rate, spread;
+  };
+  const auto hooks = [&] { return hits; };
+  const std::vector<Row> rows{
+      {"an activity looks for a match one time in three", 6000, [&] { fresh(0); }, [&] { actions.Act(*bot); },
+       [&] { return queued; }, 1.0 / 3, yesNo(1.0 / 3)},
+      {"the inventory opens a container half of the time, then three times in four", 6000,
+       [&] {
+         fresh(100);
+         Give(kHarborCase);
+       },
+       [&] { actions.ManageInventory(*bot); }, [&] { return double(counts.containersOpened); }, 0.5 * 0.75,
+       yesNo(0.375)},
+      {"one container is opened three times in four", 4000,
+       [&] {
+         fresh(100);
+         Give(kHarborCase);
+       },
+       [&] { actions.OpenContainers(*bot); }, [&] { return double(counts.containersOpened); }, 0.75, yesNo(0.75)},
+      {"a knife is equipped: 0.8 for the step, 0.8 for the first repetition", 6000,
+       [&] {
+         fresh(0);
+         Give(kTalonKnife);
+       },
+       [&] { actions.ManageInventory(*bot); }, [&] { return double(counts.equips); }, 0.64, yesNo(0.64)},
+      {"the pass is bought one time in a hundred", 20000, [&] { fresh(0); }, [&] { actions.ManageInventory(*bot); },
+       hooks, 0.01, yesNo(0.01)},
+      {"no trade-up with fewer than 16 items", 2000, [&] { tradeUpSet(0); }, [&] { actions.ManageInventory(*bot); },
+       [&] { return double(counts.tradeUps); }, 0, 0},
+      {"a trade-up with 16 items one time in twenty", 4000, [&] { tradeUpSet(5); },
+       [&] { actions.ManageInventory(*bot); }, [&] { return double(counts.tradeUps); }, 0.05, yesNo(0.05)},
+      {"a name tag costs 1.99, half of the time", 4000,
+       [&] {
+         fresh(0);
+         Give(kMarlinTidewater);
+       },
+       [&] {
+         actions.ApplyNametag(*bot);
+         hits -= bot->botData.dollars;
+       },
+       hooks, 0.5 * 1.99, 1.99 * yesNo(0.5)},
+      {"match bets: 0.1, then 0.1 an item", 6000, tenWeapons,
+       [&] {
+         actions.betOnMatch = stakeSize;
+         actions.BetOnMatch(*bot);
+       },
+       hooks, 0.1 * 0.1 * 10, staked(0.1, 10, 0.1)},
+      {"a match bet is placed when some item is taken", 6000, tenWeapons,
+       [&] {
+         actions.betOnMatch = stakeCall;
+         actions.BetOnMatch(*bot);
+       },
+       hooks, 0.1 * (1 - std::pow(0.9, 10)), yesNo(0.065)},
+      {"crash bets: 0.25, then 0.1 an item", 6000, tenWeapons,
+       [&] {
+         actions.betOnCrash = stakeSize;
+         actions.BetOnCrash(*bot);
+       },
+       hooks, 0.25 * 0.1 * 10, staked(0.25, 10, 0.1)},
+      {"a crash bet is placed when some item is taken", 6000, tenWeapons,
+       [&] {
+         actions.betOnCrash = stakeCall;
+         actions.BetOnCrash(*bot);
+       },
+       hooks, 0.25 * (1 - std::pow(0.9, 10)), yesNo(0.163)},
+      {"jackpot bets: 0.25, then 0.3 an item", 6000, tenWeapons,
+       [&] {
+         actions.betOnJackpot = stakeSize;
+         actions.BetOnJackpot(*bot);
+       },
+       hooks, 0.25 * 0.3 * 10, staked(0.25, 10, 0.3)},
+      {"a jackpot bet is placed when some item is taken", 6000, tenWeapons,
+       [&] {
+         actions.betOnJackpot = stakeCall;
+         actions.BetOnJackpot(*bot);
+       },
+       hooks, 0.25 * (1 - std::pow(0.7, 10)), yesNo(0.243)},
+      {"an upgrade one time in four, seven in ten of them up to x2", 6000,
+       [&] {
+         fresh(0);
+         Give(kMarlinTidewater);
+       },
+       [&] { actions.UpgradeItem(*bot); }, hooks, 0.25 * 0.7, yesNo(0.175)},
+      {"lottery tickets one time in twenty", 8000, [&] { fresh(1e6f); }, [&] { actions.BuyLotteryTickets(*bot); },
+       hooks, 0.05, yesNo(0.05)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    hits = 0;
+    const double before = row.counted();
+    for (int i = 0; i < row.calls; ++i) {
+      row.setUp();
+      row.act();
+    }
+    const double measured = (row.counted() - before) / row.calls;
+    // Four standard deviations of the mean over the row's calls.
+    EXPECT_NEAR(measured, row.rate, 4 * row.spread / std::sqrt(row.calls)) << measured;
+  }
+  EXPECT_TRUE(inRange);
 }
 
 }  // namespace

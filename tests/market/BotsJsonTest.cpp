@@ -23,7 +23,7 @@ TEST(BotsJsonTest, ProfilesSurviveTheRoundTrip) {
   a.operation.completedMissions = 4;
   a.operation.activated = true;
   a.operation.missionsList.push_back({core::MissionType::Upgrader, {2, 5}, "Upgrade", core::MakeItem(1013), false});
-  a.operation.missionsList.push_back({core::MissionType::Kills, {0, 9}, "USP-S:Deathmatch", nullptr, true});
+  a.operation.missionsList.push_back({core::MissionType::Kills, {0, 9}, "Quill SP:Deathmatch", nullptr, true});
   core::Data b = core::Data::Create(platform::DateTime::FromParts(2025, 1, 2));
   b.nickname = "Second";
 

@@ -197,7 +197,7 @@ TEST_F(MapBombTest, ComputerDrivenCharactersBuyOnlyOverAPistolAndWithinTheirMone
     EXPECT_LE(w.cost, before);
     EXPECT_EQ(Character(list[i].nickname).equippedWeapon.weaponName, w.weaponName);
   }
-  EXPECT_EQ(list[1].equippedWeapon.weaponName, "Glock-18");
+  EXPECT_EQ(list[1].equippedWeapon.weaponName, "Rusk 18");
   EXPECT_EQ(list[1].money, 150);
   EXPECT_EQ(list[2].equippedWeapon.weaponName, "Pell MP");
   EXPECT_EQ(list[2].money, 5000);

@@ -54,9 +54,9 @@ struct MapFixture : ::testing::Test {
     using core::Team;
     using core::WeaponType;
     ctx.database.weaponList = {
-        W("USP-S", WeaponType::Pistol, Team::CT, 27, 400, 200),
+        W("Quill SP", WeaponType::Pistol, Team::CT, 27, 400, 200),
         W("Marlin-9", WeaponType::Pistol, Team::CT, 26, 400, 200),
-        W("Glock-18", WeaponType::Pistol, Team::T, 22, 450, 200),
+        W("Rusk 18", WeaponType::Pistol, Team::T, 22, 450, 200),
         W("Vanta P9", WeaponType::Pistol, Team::All, 29, 400, 300),
         W("Karst AR", WeaponType::Rifle, Team::T, 36, 600, 2700),
         W("Pell MP", WeaponType::SMG, Team::CT, 24, 850, 1250),

@@ -35,8 +35,8 @@ struct MatchFlow : ::testing::Test {
     EXPECT_EQ(error, std::nullopt);
     using core::WeaponType;
     ctx.database.weaponList = {
-        MapFixture::W("USP-S", WeaponType::Pistol, Team::CT, 27, 400, 200),
-        MapFixture::W("Glock-18", WeaponType::Pistol, Team::T, 22, 450, 200),
+        MapFixture::W("Quill SP", WeaponType::Pistol, Team::CT, 27, 400, 200),
+        MapFixture::W("Rusk 18", WeaponType::Pistol, Team::T, 22, 450, 200),
         MapFixture::W("Vandal Pistol", WeaponType::Pistol, Team::All, 29, 400, 700),
     };
     return !error;
@@ -333,7 +333,7 @@ TEST_F(MatchFlow, HalfTimeKeepsEachTeamsCount) {
     EXPECT_EQ(data.score, (std::array<int32_t, 2>{7 - ctWins, ctWins}));
     for (const auto& p : data.playerList) {
       EXPECT_EQ(p.money, 800) << p.nickname;
-      EXPECT_EQ(p.equippedWeapon.weaponName, p.side == 0 ? "USP-S" : "Glock-18") << p.nickname;
+      EXPECT_EQ(p.equippedWeapon.weaponName, p.side == 0 ? "Quill SP" : "Rusk 18") << p.nickname;
     }
     // The eighth round adds to the team that wins it, under its new side.
     WinRound(0);

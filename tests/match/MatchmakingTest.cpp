@@ -36,8 +36,8 @@ struct Matchmaking : ::testing::Test {
     EXPECT_EQ(error, std::nullopt);
     using core::WeaponType;
     ctx.database.weaponList = {
-        MapFixture::W("USP-S", WeaponType::Pistol, Team::CT, 27, 400, 200),
-        MapFixture::W("Glock-18", WeaponType::Pistol, Team::T, 22, 450, 200),
+        MapFixture::W("Quill SP", WeaponType::Pistol, Team::CT, 27, 400, 200),
+        MapFixture::W("Rusk 18", WeaponType::Pistol, Team::T, 22, 450, 200),
         MapFixture::W("Karst AR", WeaponType::Rifle, Team::T, 36, 600, 2700),
         MapFixture::W("Marlin-9", WeaponType::Pistol, Team::CT, 26, 400, 500),
         MapFixture::W("Vandal Pistol", WeaponType::Pistol, Team::All, 29, 400, 700),
@@ -185,9 +185,10 @@ TEST_F(Matchmaking, KillsCreditTheKillerAndReportMissionKeys) {
   EXPECT_EQ(data.playerList[0].money, 800 + reward);
   EXPECT_EQ(data.playerList[1].deaths, 1);
   ASSERT_EQ(reported.size(), 1u);
-  EXPECT_EQ(reported[0], std::make_tuple(core::MissionType::Kills, std::string("Me"), std::string("USP-S:Competitive")));
+  EXPECT_EQ(reported[0],
+            std::make_tuple(core::MissionType::Kills, std::string("Me"), std::string("Quill SP:Competitive")));
   ASSERT_EQ(mm.killFeed.size(), 2u);
-  EXPECT_EQ(mm.killFeed[0].icon, "USP-S");
+  EXPECT_EQ(mm.killFeed[0].icon, "Quill SP");
   EXPECT_TRUE(mm.killFeed[0].outlined);
   EXPECT_EQ(mm.killFeed[1].icon, "entityKill");
   EXPECT_EQ(mm.killFeed[1].killer, "");
@@ -237,6 +238,45 @@ TEST_F(Matchmaking, HalfTimeKeepsEachTeamsCountAndSevenAllEndsTheMatch) {
   EXPECT_FALSE(mm.matchStarted);
   EXPECT_TRUE(data.playerList.empty());
   EXPECT_EQ(gameState.matchesHistory.size(), 1u);
+}
+
+TEST_F(Matchmaking, RoundsPayTheWinners2700AndTheLosers1400OnTopOfTheKills) {
+  Found(MatchType::competitive, 9);
+  mm.AcceptMatch();
+  std::vector<int> expected(data.playerList.size(), 800);
+  // T wins the first round, CT the second and third: each kill pays the pistol's reward of 300.
+  for (const int loser : {0, 1, 1}) {
+    std::vector<int> killsBefore;
+    for (const auto& p : data.playerList) killsBefore.push_back(p.kills);
+    WinRound(loser);
+    for (size_t i = 0; i < data.playerList.size(); ++i) {
+      const auto& p = data.playerList[i];
+      expected[i] += 300 * (p.kills - killsBefore[i]) + (p.side == loser ? 1400 : 2700);
+      EXPECT_EQ(p.money, expected[i]) << p.nickname;
+    }
+  }
+  EXPECT_EQ(data.playerList[0].money, 800 + 1400 + 2700 + 2700);  // Me, CT, shot nobody
+}
+
+TEST_F(Matchmaking, ALosersSkillChangeIsTwoThirdsOfTheScoreRoundedToTheNearest) {
+  Found(MatchType::competitive, 9);
+  mm.AcceptMatch();
+  const auto firstCT = Side(0);
+  WinRound(1);  // the first CT team takes one round: its last player shoots all five (score 10)
+  const std::string shooter = firstCT.back();
+  for (int r = 0; r < 6; ++r) WinRound(0);  // then the T team takes the rest of the half
+  for (int r = 0; r < 1; ++r) WinRound(1);  // after half time the first CT team plays T
+  WinRound(1, false);                       // 8 to 1
+  ASSERT_TRUE(RunUntil([&] { return mm.awardsDone; }, 1.5));
+  for (const auto& p : data.playerList) {
+    const auto& profile = players.ReturnProfile(p.nickname);
+    const bool firstTeam = std::find(firstCT.begin(), firstCT.end(), p.nickname) != firstCT.end();
+    EXPECT_EQ(profile.competitiveWins, firstTeam ? 0 : 1) << p.nickname;
+    if (p.nickname == shooter) {
+      EXPECT_EQ(p.score, 10);
+      EXPECT_EQ(profile.skillXP, -7);  // 10 / 1.5 = 6.67
+    }
+  }
 }
 
 TEST_F(Matchmaking, CompetitiveWinnersGainSkillAndWins) {
@@ -345,6 +385,33 @@ TEST_F(Matchmaking, AWholeCompetitiveMatchOnTheMapFromSearchToRankScreen) {
   EXPECT_TRUE(data.playerList.empty());
 }
 
+TEST_F(Matchmaking, TheLastRoundOfACompetitiveMatchStopsTheMap) {
+  mm.mapLookup = [](const std::string& name, std::string& error) { return ParseMapLayout(name, kArena, error); };
+  Found(MatchType::competitive, 9);
+  mm.withoutMap = false;
+  mm.AcceptMatch();
+  ASSERT_NE(mm.mapObject, nullptr);
+  data.score = {7, 0};
+  mm.timer = 2;
+  ctx.Advance(1.5);                                           // the characters walk out of their spawns...
+  ASSERT_TRUE(RunUntil([&] { return data.matchEnded; }, 3));  // ...and the clock gives CT the eighth round
+  ASSERT_EQ(gameState.matchesHistory.size(), 1u);
+  std::vector<Vec3> at;
+  for (auto* c : mm.mapObject->playersObj) {
+    EXPECT_TRUE(c->agent.isStopped) << c->nickname;
+    at.push_back(c->Position());
+  }
+  ASSERT_EQ(at.size(), 10u);  // both sides still stand
+  ctx.Advance(3);             // the awards and the drop presentation run; the map is not left yet
+  ASSERT_NE(mm.mapObject, nullptr);
+  for (size_t i = 0; i < at.size(); ++i) EXPECT_EQ(mm.mapObject->playersObj[i]->Position(), at[i]) << i;
+  const auto& record = gameState.matchesHistory[0];
+  for (size_t i = 0; i < data.playerList.size(); ++i) {
+    EXPECT_EQ(record.players[i].stats[0], data.playerList[i].kills) << i;
+    EXPECT_EQ(record.players[i].stats[2], data.playerList[i].score) << i;
+  }
+}
+
 TEST_F(Matchmaking, BuyingInCompetitiveSpendsMatchMoneyDownToZero) {
   BuyMenuBehaviour buy{mm, items, players};
   buy.SlotsFromCatalog(ctx.database.weaponList);
@@ -355,43 +422,58 @@ TEST_F(Matchmaking, BuyingInCompetitiveSpendsMatchMoneyDownToZero) {
   buy.OpenBuyMenu();
   ASSERT_TRUE(buy.shown);
   EXPECT_EQ(buy.side, "CT");
-  // USP-S, Marlin-9 and Vandal Pistol are for CT; the Glock-18 and the Karst AR are not.
-  ASSERT_EQ(buy.weaponPanels.size(), 5u);
+  // The pistols' shared slot shows the CT pistol; the Karst AR is for T only.
+  ASSERT_EQ(buy.weaponPanels.size(), 3u);
   EXPECT_TRUE(buy.weaponPanels[0].visible);
-  EXPECT_FALSE(buy.weaponPanels[1].visible);
-  EXPECT_EQ(buy.weaponPanels[4].weaponCost, "$700");
-  EXPECT_TRUE(buy.weaponPanels[4].affordable);
+  EXPECT_FALSE(buy.weaponPanels[2].visible);
+  EXPECT_EQ(buy.weaponPanels[1].weaponCost, "$700");
+  EXPECT_TRUE(buy.weaponPanels[1].affordable);
   me.money = 700;  // exactly the price
+  buy.OpenBuyMenu();
+  EXPECT_TRUE(buy.weaponPanels[1].affordable);
+  me.money = 699;
+  buy.OpenBuyMenu();
+  EXPECT_FALSE(buy.weaponPanels[1].affordable);
+  me.money = 700;
   buy.BuyWeapon("Vandal Pistol");
   EXPECT_EQ(me.money, 0);
   EXPECT_EQ(me.equippedWeapon.weaponName, "Vandal Pistol");
   EXPECT_FALSE(buy.shown);
   buy.OpenBuyMenu();
-  EXPECT_FALSE(buy.weaponPanels[3].affordable);  // 500 with nothing left
+  EXPECT_EQ(buy.weaponPanels[0].weaponCost, "$200");
+  EXPECT_FALSE(buy.weaponPanels[0].affordable);  // 200 with nothing left
   buy.BuyWeapon("Marlin-9");
   EXPECT_EQ(me.money, 0);
   EXPECT_EQ(me.equippedWeapon.weaponName, "Vandal Pistol");
   EXPECT_TRUE(mm.lastEquipped.empty());  // only Team Deathmatch remembers a choice
 }
 
-TEST_F(Matchmaking, ASlotShowsItsLastAlternativeOnlyWhenEquipped) {
+TEST_F(Matchmaking, ASlotShowsItsLastAlternativeOnlyWhenEquippedForTheMenusSide) {
   BuyMenuBehaviour buy{mm, items, players};
   BuyWeaponSlot slot;
-  slot.loadouts = {{"Marlin-9", "CT"}, {"Vandal Pistol", "All"}};
+  slot.loadouts = {{"Rusk 18", "T"}, {"Marlin-9", "CT"}, {"Vandal Pistol", "All"}};
   buy.weaponPanels = {slot};
   Found(MatchType::competitive, 9);
   mm.AcceptMatch();
   mm.SetBuyWindow(true);
+  ASSERT_EQ(data.playerList[0].nickname, "Me");
   struct Case {
+    int side;
     int equippedId;  // 0: nothing equipped
     const char* sides;
     const char* shown;
   };
-  const Case cases[] = {{0, "", "Marlin-9"},
-                        {200, "CT", "Marlin-9"},          // the first one equipped
-                        {203, "T", "Marlin-9"},           // the second one, but for the other side
-                        {203, "T:CT", "Vandal Pistol"}};  // the second one, for this side
+  const Case cases[] = {{0, 0, "", "Marlin-9"},
+                        {0, 200, "CT", "Marlin-9"},         // the first one equipped
+                        {0, 203, "T", "Marlin-9"},          // the last one, but for the other side
+                        {0, 203, "T:CT", "Vandal Pistol"},  // the last one, for this side
+                        {1, 0, "", "Rusk 18"},
+                        {1, 203, "CT", "Rusk 18"},  // "T" is no part of "CT"
+                        {1, 203, "CT:T", "Vandal Pistol"},
+                        {1, 203, "T", "Vandal Pistol"}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.side) + " " + std::to_string(c.equippedId) + " " + c.sides);
+    data.playerList[0].side = c.side;
     local.items.clear();
     if (c.equippedId) {
       auto item = std::make_shared<core::Item>();
@@ -400,7 +482,54 @@ TEST_F(Matchmaking, ASlotShowsItsLastAlternativeOnlyWhenEquipped) {
       local.items.push_back(item);
     }
     buy.OpenBuyMenu();
-    EXPECT_EQ(buy.weaponPanels[0].weaponName, c.shown) << c.equippedId << " " << c.sides;
+    EXPECT_EQ(buy.side, c.side == 0 ? "CT" : "T");
+    EXPECT_EQ(buy.weaponPanels[0].weaponName, c.shown);
+  }
+}
+
+TEST_F(Matchmaking, TheCatalogsSlotsShareOneSlotPerSideAndShowTheEquippedVariant) {
+  BuyMenuBehaviour buy{mm, items, players};
+  buy.SlotsFromCatalog(ctx.database.weaponList);
+  // Pistols: Quill SP (CT), Rusk 18 (T), Marlin-9 (CT), Vandal Pistol (both); rifles: Karst AR (T).
+  ASSERT_EQ(buy.weaponPanels.size(), 3u);
+  const std::vector<std::vector<std::pair<std::string, std::string>>> expected = {
+      {{"Quill SP", "CT"}, {"Marlin-9", "CT"}, {"Rusk 18", "T"}}, {{"Vandal Pistol", "All"}}, {{"Karst AR", "T"}}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(buy.weaponPanels[i].loadouts.size(), expected[i].size()) << i;
+    for (size_t k = 0; k < expected[i].size(); ++k) {
+      EXPECT_EQ(buy.weaponPanels[i].loadouts[k].defaultName, expected[i][k].first) << i << " " << k;
+      EXPECT_EQ(buy.weaponPanels[i].loadouts[k].side, expected[i][k].second) << i << " " << k;
+    }
+  }
+  EXPECT_EQ(buy.weaponPanels[2].group, core::WeaponType::Rifle);
+  Found(MatchType::competitive, 9);
+  mm.AcceptMatch();
+  mm.SetBuyWindow(true);
+  struct Case {
+    int side;
+    bool marlinEquipped;
+    const char *first, *third;  // "" when hidden
+  } cases[] = {{0, false, "Quill SP", ""},
+               {0, true, "Marlin-9", ""},
+               {1, false, "Rusk 18", "Karst AR"},
+               {1, true, "Rusk 18", "Karst AR"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.side) + (c.marlinEquipped ? " with the Marlin-9" : ""));
+    data.playerList[0].side = c.side;
+    local.items.clear();
+    if (c.marlinEquipped) {
+      auto item = std::make_shared<core::Item>();
+      item->id = 200;
+      item->AddStat(core::StatOptions::Equipped, std::string("CT"));
+      local.items.push_back(item);
+    }
+    buy.OpenBuyMenu();
+    EXPECT_EQ(buy.weaponPanels[0].weaponName, c.first);
+    EXPECT_TRUE(buy.weaponPanels[1].visible);
+    EXPECT_EQ(buy.weaponPanels[2].visible, *c.third != 0);
+    if (*c.third) {
+      EXPECT_EQ(buy.weaponPanels[2].weaponName, c.third);
+    }
   }
 }
 

@@ -44,8 +44,8 @@ struct Ranks : ::testing::Test {
     EXPECT_EQ(error, std::nullopt);
     using core::WeaponType;
     ctx.database.weaponList = {
-        MapFixture::W("USP-S", WeaponType::Pistol, Team::CT, 27, 400, 200),
-        MapFixture::W("Glock-18", WeaponType::Pistol, Team::T, 22, 450, 200),
+        MapFixture::W("Quill SP", WeaponType::Pistol, Team::CT, 27, 400, 200),
+        MapFixture::W("Rusk 18", WeaponType::Pistol, Team::T, 22, 450, 200),
     };
     ctx.database.skillGroupNames = GroupNames();
     ctx.database.privateRankNames = LevelNames();
@@ -344,27 +344,21 @@ TEST_F(Ranks, LeavingFromTheRankScreenHandsOutEveryDropFirst) {
                                        1);
 }
 
-TEST_F(Ranks, ASettledBotLobbyMovesItsSkillGroups) {
+TEST_F(Ranks, ASettledBotLobbyCountsWinsButLeavesSkillAlone) {
   std::vector<WaitingPlayer> lobby;
-  for (int i = 0; i < 10; ++i) lobby.push_back({B(i), MatchType::competitive});
-  mm.ForceBotsEnding(lobby, MatchType::competitive);
-  int winners = 0, moved = 0;
+  for (int i = 0; i < 10; ++i) {
+    lobby.push_back({B(i), MatchType::competitive});
+    players.ReturnProfile(B(i)).skillXP = 100 * i;
+  }
+  for (int round = 0; round < 20; ++round) mm.ForceBotsEnding(lobby, MatchType::competitive);
+  int wins = 0;
   for (int i = 0; i < 10; ++i) {
     const auto& p = players.ReturnProfile(B(i));
-    const bool won = p.competitiveWins == 1;
-    winners += won ? 1 : 0;
-    moved += p.skillXP != 0 ? 1 : 0;
-    // A winner gains three times a score of two per kill; a loser loses two thirds of it.
-    if (won) {
-      EXPECT_EQ(p.skillXP % 6, 0) << B(i);
-      EXPECT_GE(p.skillXP, 0) << B(i);
-    } else {
-      EXPECT_LE(p.skillXP, 0) << B(i);
-      EXPECT_GE(p.skillXP, -16) << B(i);  // at most 12 kills: -round(24 / 1.5)
-    }
+    wins += p.competitiveWins;
+    // Nobody scored in a match without a map: a change of 3 x 0 or -(0 / 1.5).
+    EXPECT_EQ(p.skillXP, 100 * i) << B(i);
   }
-  EXPECT_EQ(winners, 5);  // one side of five
-  EXPECT_GT(moved, 0);
+  EXPECT_EQ(wins, 20 * 5);         // one side of five wins each time
   for (int i = 0; i < 10; i += 2)  // sides by position: all of a side won or lost together
     EXPECT_EQ(players.ReturnProfile(B(i)).competitiveWins, players.ReturnProfile(B(0)).competitiveWins);
 }

@@ -571,9 +571,9 @@ Model Twin(Model a) {
 
 Model PistolOf(const std::string& name) {
   Pistol p;
-  if (name == "USP-S") {
+  if (name == "Quill SP") {
     p.s0 = 6, p.s1 = 52, p.gripX = 12, p.muzzle = Gun::kSuppressor, p.hammer = true;
-  } else if (name == "Glock-18") {
+  } else if (name == "Rusk 18") {
     p.s0 = 16, p.s1 = 70, p.sTop = 12.5, p.sBot = 22.5, p.rake = 0.2, p.gripX = 22;
   } else if (name == "Corvid S7") {
     p.s0 = 14, p.s1 = 74, p.angular = true, p.cuts = true, p.railed = true, p.gripX = 20, p.rake = 0.32;
