@@ -12,6 +12,7 @@
 #include "game/Game.h"
 #include "game/Simulator.h"
 #include "market/BotsBehaviour.h"
+#include "market/BotsJson.h"
 
 namespace game {
 namespace {
@@ -26,7 +27,9 @@ struct World {
 World WorldOf(const Game& g) {
   World w;
   w.parts.emplace_back("the player", core::EncodeData(g.playerData));
-  for (const auto& bot : g.players.Bots()) w.parts.emplace_back("bot " + bot->botData.nickname, core::EncodeData(bot->botData));
+  // The bots as their file holds them (JSON: a completed mission's reward is a copy there).
+  for (const auto& bot : g.players.Bots())
+    w.parts.emplace_back("bot " + bot->botData.nickname, market::BotsToJson({&bot->botData}));
   w.parts.emplace_back("the lots", core::EncodeItemLots(g.marketplace.MarketItems.Snapshot()));
   w.parts.emplace_back("the price histories", core::EncodePriceHistory(g.marketplace.priceHistoryList.List()));
   // The game state part by part, so a difference names its field.
@@ -52,14 +55,28 @@ World WorldOf(const Game& g) {
   return w;
 }
 
-// The first part that differs, or nothing.
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (const unsigned char c : bytes) out += (c >= 32 && c < 127) ? static_cast<char>(c) : '.';
+  return out;
+}
+
+// The first part that differs (and where), or nothing.
 std::string FirstDifference(const World& saved, const World& started) {
   if (saved.parts.size() != started.parts.size())
     return std::to_string(saved.parts.size()) + " parts saved, " + std::to_string(started.parts.size()) + " started";
   for (size_t i = 0; i < saved.parts.size(); ++i) {
     if (saved.parts[i].first != started.parts[i].first)
       return "part " + std::to_string(i) + ": " + saved.parts[i].first + " saved, " + started.parts[i].first + " started";
-    if (saved.parts[i].second != started.parts[i].second) return saved.parts[i].first + " differs";
+    if (saved.parts[i].second != started.parts[i].second) {
+      const auto& a = saved.parts[i].second;
+      const auto& b = started.parts[i].second;
+      size_t at = 0;
+      while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+      return saved.parts[i].first + " differs from byte " + std::to_string(at) + ": \"" +
+             Printable(a.substr(at > 24 ? at - 24 : 0, 64)) + "\" saved, \"" + Printable(b.substr(at > 24 ? at - 24 : 0, 64)) +
+             "\" read";
+    }
   }
   return {};
 }
