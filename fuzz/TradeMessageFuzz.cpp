@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         [](const trading::DiscoveryResponse& r) { return trading::EncodeDiscoveryResponse(r); });
   Check(bytes, trading::DecodeReadyState,
         [](bool ready) { return std::optional<std::vector<uint8_t>>(trading::EncodeReadyState(ready)); });
+  Check(bytes, trading::DecodeRefusal,
+        [](const std::string& reason) { return std::optional<std::vector<uint8_t>>(trading::EncodeRefusal(reason)); });
   (void)trading::DecodeDiscoveryRequest(bytes);
   return 0;
 }

@@ -1,6 +1,9 @@
 #include "trading/TradeMessages.h"
 
+#include <algorithm>
+
 #include "core/Enums.h"
+#include "platform/Utf8.h"
 
 namespace trading {
 namespace {
@@ -265,6 +268,18 @@ std::optional<std::vector<uint8_t>> EncodeItems(const core::ItemList& items) {
 
 std::vector<uint8_t> EncodeReadyState(bool ready) { return {static_cast<uint8_t>(ready ? 1 : 0)}; }
 
+std::vector<uint8_t> EncodeRefusal(std::string_view reason) {
+  std::string text = platform::MendUtf8(reason);
+  // Cut at the start of a character, so what goes out is still text.
+  size_t end = std::min(text.size(), kMaxRefusalBytes);
+  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  PayloadWriter w;
+  w.Text(text);
+  auto bytes = Done(w);
+  return bytes ? *bytes : std::vector<uint8_t>{1, 0};
+}
+
 bool DecodeDiscoveryRequest(std::span<const uint8_t> bytes) { return bytes.size() == 1 && bytes[0] == 1; }
 
 Decoded<DiscoveryResponse> DecodeDiscoveryResponse(std::span<const uint8_t> bytes) {
@@ -298,6 +313,19 @@ Decoded<bool> DecodeReadyState(std::span<const uint8_t> bytes) {
   bool ready = false;
   r.Bool(ready);
   return Finish(r, std::optional<bool>(ready));
+}
+
+Decoded<std::string> DecodeRefusal(std::span<const uint8_t> bytes) {
+  PayloadReader r(bytes);
+  std::optional<std::string> reason;
+  if (r.String(reason)) {
+    if (!reason) {
+      r.Fail("a null reason");
+    } else if (reason->size() > kMaxRefusalBytes || !platform::IsValidUtf8(*reason)) {
+      r.Fail("a reason that is too long or not text");
+    }
+  }
+  return Finish(r, std::move(reason));
 }
 
 }  // namespace trading

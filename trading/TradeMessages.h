@@ -31,6 +31,8 @@ enum class TradeMessage : platform::net::MessageType {
   CompletionItems = 4,
   // Host to client, after the host has applied a completed trade: the client applies it too.
   CompletionAccepted = 5,
+  // Either way: this side will not go on with the trade, and why (shown to the other player).
+  TradeRefused = 6,
 };
 
 // A decoded value, or why the bytes are not one.
@@ -60,6 +62,8 @@ std::optional<std::vector<uint8_t>> EncodeDiscoveryResponse(const DiscoveryRespo
 std::optional<std::vector<uint8_t>> EncodeProfile(const core::Data& profile);  // PrepareData
 std::optional<std::vector<uint8_t>> EncodeItems(const core::ItemList& items);  // SelectedItemsUpdate, CompletionItems
 std::vector<uint8_t> EncodeReadyState(bool ready);                             // SendReadyState
+// TradeRefused: the reason, cut to a length the other screen can show.
+std::vector<uint8_t> EncodeRefusal(std::string_view reason);
 
 bool DecodeDiscoveryRequest(std::span<const uint8_t> bytes);
 Decoded<DiscoveryResponse> DecodeDiscoveryResponse(std::span<const uint8_t> bytes);
@@ -67,5 +71,8 @@ Decoded<DiscoveryResponse> DecodeDiscoveryResponse(std::span<const uint8_t> byte
 Decoded<core::Data> DecodeProfile(std::span<const uint8_t> bytes);
 Decoded<core::ItemList> DecodeItems(std::span<const uint8_t> bytes);
 Decoded<bool> DecodeReadyState(std::span<const uint8_t> bytes);
+// A refusal's reason: not null, at most kMaxRefusalBytes of valid UTF-8.
+inline constexpr size_t kMaxRefusalBytes = 300;
+Decoded<std::string> DecodeRefusal(std::span<const uint8_t> bytes);
 
 }  // namespace trading

@@ -1,5 +1,7 @@
 #include "trading/TradesNetworkManager.h"
 
+#include "trading/ReceivedItems.h"
+
 namespace trading {
 namespace {
 
@@ -11,6 +13,9 @@ constexpr const char* kGarbled = "The other player sent something this game cann
 constexpr const char* kChanged = "The other player's items changed after you were ready.";
 constexpr const char* kLost = "The connection was lost before the trade completed.";
 constexpr const char* kGone = "Your offered items are no longer all in your inventory.";
+constexpr const char* kYouChanged = "Your offer changed after the other player was ready.";
+constexpr const char* kTheirsGone = "The other player's offered items are no longer all in their inventory.";
+constexpr const char* kTheyRefused = "The other player's game refused the trade: ";
 
 using platform::net::ConnectionId;
 
@@ -53,12 +58,12 @@ TradesNetworkManager::TradesNetworkManager(core::GameContext& ctx, items::ItemsM
   server_.onServerStopped = [this] { OnServerStopped(); };
   server_.onClientConnected = [this](ConnectionId id) { OnClientConnectedToServer(id); };
   server_.onClientDisconnected = [this](ConnectionId id) { OnClientDisconnectedFromServer(id); };
-  server_.onRefused = [this](ConnectionId) { Refuse(refusal_.empty() ? kGarbled : refusal_); };
+  server_.onRefused = [this](ConnectionId) { Refuse(kGarbled); };
   client_.onClientStarted = [this] { OnClientStarted(); };
   client_.onClientStopped = [this] { OnClientStopped(); };
   client_.onConnected = [this] { OnConnected(); };
   client_.onDisconnected = [this] { OnDisconnected(); };
-  client_.onRefused = [this] { Refuse(refusal_.empty() ? kGarbled : refusal_); };
+  client_.onRefused = [this] { Refuse(kGarbled); };
 }
 
 void TradesNetworkManager::Poll() {
@@ -173,8 +178,13 @@ void TradesNetworkManager::OnClientDisconnectedFromServer(ConnectionId id) {
 }
 
 void TradesNetworkManager::OnDisconnected() {
-  if (phase_ == Phase::AwaitingAcceptance || (phase_ == Phase::Choosing && clientProfile))
-    Refuse(phase_ == Phase::AwaitingAcceptance ? kLost : "The other player left the trade.");
+  if (phase_ == Phase::AwaitingAcceptance) {
+    Refuse(kLost);
+  } else if (clientProfile) {
+    Refuse("The other player left the trade.");
+  } else {
+    Refuse("The connection to the other player ended before the trade began.");
+  }
   client_.Stop();
 }
 
@@ -298,15 +308,13 @@ void TradesNetworkManager::SetReadyStates(bool host, bool client) {
 void TradesNetworkManager::CompletionCheck() {
   if (offerType != OfferType::Server || !connClient || phase_ != Phase::Choosing) return;
   if (!readyStates[0] || !readyStates[1]) return;
-  if (!StillOwned(selectedItems)) {
-    Refuse(kGone);
-    server_.Disconnect(*connClient);
-    return;
-  }
+  std::optional<std::string> why;
+  if (!StillOwned(selectedItems)) why = kGone;
+  if (!why) why = CheckProfileAfterTrade(local_, selectedItems.size(), othersOffer_);
   const auto bytes = EncodeItems(selectedItems);
-  if (!bytes) {
-    Refuse("Your items cannot be sent.");
-    server_.Disconnect(*connClient);
+  if (!why && !bytes) why = "Your items cannot be sent.";
+  if (why) {
+    Reject(*why, *why == kGone ? std::optional<std::string>(kTheirsGone) : std::nullopt);
     return;
   }
   phase_ = Phase::CompletionSent;
@@ -316,28 +324,40 @@ void TradesNetworkManager::CompletionCheck() {
 // --- safety
 
 bool TradesNetworkManager::Refuse(std::string reason) {
+  // A trade ends once: whatever comes after a completed or cancelled one changes nothing.
+  if (phase_ == Phase::Done) return false;
   Notify(kCancelled + reason);
   TradeOutcome outcome;
   outcome.reason = std::move(reason);
   lastOutcome = outcome;
-  if (onTradeEnded) onTradeEnded(outcome);
-  refusal_.clear();
   phase_ = Phase::Done;
+  if (onTradeEnded) onTradeEnded(outcome);
   return false;
 }
 
-bool TradesNetworkManager::Reject(std::string reason) {
-  refusal_ = std::move(reason);
-  return false;
-}
-
-std::optional<std::string> TradesNetworkManager::CheckReceived(const core::ItemList& received) const {
-  for (const auto& item : received) {
-    const core::DBItem* entry = ctx_.database.FindItem(item->id);
-    if (!entry) return "The other player offered an item this game does not know.";
-    if (!entry->internalAccess) return "The other player offered an item that cannot be traded.";
+bool TradesNetworkManager::Reject(std::string reason, std::optional<std::string> toOther) {
+  if (phase_ == Phase::Done) return false;
+  SendToOther(TradeMessage::TradeRefused, EncodeRefusal(toOther.value_or(reason)));
+  Refuse(std::move(reason));
+  // Cut at once, the connection would take the reason with it: it goes once that is delivered.
+  if (offerType == OfferType::Server) {
+    if (connClient) server_.DisconnectLater(*connClient);
+  } else {
+    client_.StopLater();
   }
-  return std::nullopt;
+  return true;
+}
+
+std::optional<std::string> TradesNetworkManager::TakeReceived(core::ItemList& received) const {
+  if (auto why = NormaliseReceivedItems(ctx_.database, received)) return why;
+  return CheckProfileAfterTrade(local_, selectedItems.size(), received);
+}
+
+bool TradesNetworkManager::OtherRefused(std::span<const uint8_t> bytes) {
+  const auto reason = DecodeRefusal(bytes);
+  if (!reason) return false;
+  Refuse(kTheyRefused + *reason.value);
+  return false;  // ends the connection, quietly now
 }
 
 bool TradesNetworkManager::StillOwned(const core::ItemList& list) const {
@@ -382,6 +402,8 @@ void TradesNetworkManager::RegisterServerHandlers() {
                             [this](ConnectionId from, auto bytes) { return HostSelectedItems(from, bytes); });
   server_.handlers.Register(Type(TradeMessage::CompletionItems),
                             [this](ConnectionId from, auto bytes) { return HostCompletionItems(from, bytes); });
+  server_.handlers.Register(Type(TradeMessage::TradeRefused),
+                            [this](ConnectionId from, auto bytes) { return from == connClient && OtherRefused(bytes); });
 }
 
 bool TradesNetworkManager::HostPrepareData(ConnectionId from, std::span<const uint8_t> bytes) {
@@ -406,7 +428,7 @@ bool TradesNetworkManager::HostSelectedItems(ConnectionId from, std::span<const 
   if (from != connClient || !clientProfile || phase_ != Phase::Choosing || readyStates[1]) return false;
   auto offered = DecodeItems(bytes);
   if (!offered) return false;
-  if (auto why = CheckReceived(*offered.value)) return Reject(*why);
+  if (auto why = TakeReceived(*offered.value)) return Reject(*why);
   othersOffer_ = std::move(*offered.value);
   FillHalf(ClientItemsContent, othersOffer_);
   return true;
@@ -416,9 +438,9 @@ bool TradesNetworkManager::HostCompletionItems(ConnectionId from, std::span<cons
   if (from != connClient || phase_ != Phase::CompletionSent) return false;
   auto received = DecodeItems(bytes);
   if (!received) return false;
-  if (auto why = CheckReceived(*received.value)) return Reject(*why);
-  if (!seenWhenReady_ || !SameItems(*received.value, *seenWhenReady_)) return Reject(kChanged);
-  if (!StillOwned(selectedItems)) return Reject(kGone);
+  if (auto why = TakeReceived(*received.value)) return Reject(*why);
+  if (!seenWhenReady_ || !SameItems(*received.value, *seenWhenReady_)) return Reject(kChanged, kYouChanged);
+  if (!StillOwned(selectedItems)) return Reject(kGone, kTheirsGone);
   const core::ItemList given = selectedItems;
   Applied(given, *received.value);
   server_.Send(*connClient, Type(TradeMessage::CompletionAccepted), {});
@@ -440,6 +462,8 @@ void TradesNetworkManager::RegisterClientHandlers() {
                             [this](ConnectionId, auto bytes) { return ClientCompletionItems(bytes); });
   client_.handlers.Register(Type(TradeMessage::CompletionAccepted),
                             [this](ConnectionId, auto bytes) { return ClientCompletionAccepted(bytes); });
+  client_.handlers.Register(Type(TradeMessage::TradeRefused),
+                            [this](ConnectionId, auto bytes) { return OtherRefused(bytes); });
 }
 
 bool TradesNetworkManager::ClientPrepareData(std::span<const uint8_t> bytes) {
@@ -455,7 +479,7 @@ bool TradesNetworkManager::ClientSelectedItems(std::span<const uint8_t> bytes) {
   if (!clientProfile || phase_ != Phase::Choosing) return false;
   auto offered = DecodeItems(bytes);
   if (!offered) return false;
-  if (auto why = CheckReceived(*offered.value)) return Reject(*why);
+  if (auto why = TakeReceived(*offered.value)) return Reject(*why);
   othersOffer_ = std::move(*offered.value);
   FillHalf(HostItemsContent, othersOffer_);
   return true;
@@ -466,9 +490,9 @@ bool TradesNetworkManager::ClientCompletionItems(std::span<const uint8_t> bytes)
   if (!clientProfile || phase_ != Phase::Choosing || !readyStates[1]) return false;
   auto received = DecodeItems(bytes);
   if (!received) return false;
-  if (auto why = CheckReceived(*received.value)) return Reject(*why);
-  if (!seenWhenReady_ || !SameItems(*received.value, *seenWhenReady_)) return Reject(kChanged);
-  if (!StillOwned(selectedItems)) return Reject(kGone);
+  if (auto why = TakeReceived(*received.value)) return Reject(*why);
+  if (!seenWhenReady_ || !SameItems(*received.value, *seenWhenReady_)) return Reject(kChanged, kYouChanged);
+  if (!StillOwned(selectedItems)) return Reject(kGone, kTheirsGone);
   const auto mine = EncodeItems(selectedItems);
   if (!mine) return Reject("Your items cannot be sent.");
   pendingReceived_ = std::move(*received.value);

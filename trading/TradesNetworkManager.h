@@ -122,11 +122,16 @@ class TradesNetworkManager {
   void CompletionCheck();
   // The session's end without an exchange: tells the player why (once).
   bool Refuse(std::string reason);
-  // A handler's refusal: the reason the player is told once the connection ends.
-  bool Reject(std::string reason);
+  // Ends the trade for a reason the player is told, and the other side too (or `toOther`, where
+  // the reason reads otherwise from there); the connection ends once that is delivered. A
+  // handler returns what this returns.
+  bool Reject(std::string reason, std::optional<std::string> toOther = std::nullopt);
   void Applied(const core::ItemList& given, const core::ItemList& received);
-  // Why these received items cannot be taken, or nothing.
-  std::optional<std::string> CheckReceived(const core::ItemList& received) const;
+  // Normalises received items in place; why they cannot be taken (or would overfill this
+  // profile), or nothing.
+  std::optional<std::string> TakeReceived(core::ItemList& received) const;
+  // The other side's TradeRefused: the player is told its reason.
+  bool OtherRefused(std::span<const uint8_t> bytes);
   bool StillOwned(const core::ItemList& items) const;
   void ShowOtherProfile(const core::Data& profile);
   void FillHalf(platform::ui::ScrollList<TradeItemBehaviour>& half, const core::ItemList& items);
@@ -146,7 +151,6 @@ class TradesNetworkManager {
   core::ItemList othersOffer_;                   // the other side's offer as last received
   std::optional<core::ItemList> seenWhenReady_;  // that offer when this player readied
   core::ItemList pendingReceived_;               // client: the host's items, until the host accepts
-  std::string refusal_;                          // why the connection is being ended
   bool stoppingServer_ = false;
 };
 

@@ -9,6 +9,7 @@ namespace trading::test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using Stats = std::vector<core::ItemStats>;
 using platform::net::MessageType;
 
 MessageType Type(TradeMessage m) { return static_cast<MessageType>(m); }
@@ -38,7 +39,7 @@ struct RawPeer {
   RawPeer() {
     client.onDisconnected = [this] { dropped = true; };
     for (auto m : {TradeMessage::PrepareData, TradeMessage::SelectedItemsUpdate, TradeMessage::CompletionItems,
-                   TradeMessage::CompletionAccepted}) {
+                   TradeMessage::CompletionAccepted, TradeMessage::TradeRefused}) {
       client.handlers.Register(Type(m), [this, m](platform::net::ConnectionId, std::span<const uint8_t> bytes) {
         received.push_back({Type(m), Bytes(bytes.begin(), bytes.end())});
         return true;
@@ -231,7 +232,7 @@ struct HostileHostTest : ::testing::Test {
     server.onClientConnected = [this](platform::net::ConnectionId id) { peer = id; };
     server.onClientDisconnected = [this](platform::net::ConnectionId) { peer.reset(); };
     for (auto m : {TradeMessage::PrepareData, TradeMessage::SelectedItemsUpdate, TradeMessage::SendReadyState,
-                   TradeMessage::CompletionItems}) {
+                   TradeMessage::CompletionItems, TradeMessage::TradeRefused}) {
       server.handlers.Register(Type(m), [this, m](platform::net::ConnectionId, std::span<const uint8_t> bytes) {
         received.push_back({Type(m), Bytes(bytes.begin(), bytes.end())});
         return true;
@@ -317,6 +318,90 @@ TEST_F(HostileHostTest, NoItemLeavesTheClientUntilTheHostAcceptsAndALostHostCanc
   ASSERT_TRUE(guest.trades.lastOutcome);
   EXPECT_FALSE(guest.trades.lastOutcome->completed);
   EXPECT_EQ(guest.trades.lastOutcome->reason, "The connection was lost before the trade completed.");
+}
+
+// The host's side of a whole trade, up to the client's completion: a Marlin (with `stats`) for
+// the client's Kestrel.
+struct CompletedByHost : HostileHostTest {
+  std::vector<std::string> notes;
+  void SetUp() override {
+    HostileHostTest::SetUp();
+    guest.ctx.events.onNotificationCall.Subscribe([this](core::IconType, std::string t) { notes.push_back(t); });
+  }
+  bool RunUpToTheClientsCompletion(const Stats& stats) {
+    auto marlin = core::MakeItem(kMarlin);
+    marlin->itemStats = stats;
+    Send(TradeMessage::SelectedItemsUpdate, ItemsBytes({marlin}));
+    if (!Pump([this] { return guest.trades.HostItemsContent.Count() == 1 || !guest.trades.InSession(); })) return false;
+    if (!guest.trades.InSession()) return true;
+    if (!Switch(guest, kestrel)) return false;
+    guest.trades.ReadyButton();
+    if (!Pump([this] { return received.size() >= 3; })) return false;
+    Send(TradeMessage::CompletionItems, ItemsBytes({marlin}));
+    return Pump([this] { return GotCompletion(); });
+  }
+};
+
+TEST_F(CompletedByHost, MessagesAfterACompletedTradeEndTheConnectionQuietlyAndItStaysCompleted) {
+  ASSERT_TRUE(RunUpToTheClientsCompletion({}));
+  Send(TradeMessage::CompletionAccepted, {});
+  ASSERT_TRUE(Pump([this] { return guest.trades.lastOutcome.has_value(); }));
+  ASSERT_TRUE(guest.trades.lastOutcome->completed);
+  // A second acceptance, a late completion and a late offer.
+  Send(TradeMessage::CompletionAccepted, {});
+  Send(TradeMessage::CompletionItems, ItemsBytes({core::MakeItem(kBoreas)}));
+  Send(TradeMessage::SelectedItemsUpdate, ItemsBytes({core::MakeItem(kBoreas)}));
+  ASSERT_TRUE(Pump([this] { return !guest.trades.InSession(); }));
+  ASSERT_TRUE(guest.trades.lastOutcome);
+  EXPECT_TRUE(guest.trades.lastOutcome->completed);
+  EXPECT_EQ(notes, (std::vector<std::string>{"Trade is completed:Check your Inventory!"}));
+  EXPECT_EQ(Ids(guest.playerData.items), (std::vector<int32_t>{kMarlin}));
+}
+
+TEST_F(CompletedByHost, ReceivedItemsAreTakenAsTheGameWouldHaveMadeThemOrRefused) {
+  using core::StatOptions;
+  const core::ItemStats wear{StatOptions::Wear, "0.20000000000000:15"}, worn{StatOptions::Condition, "Field Tested"};
+  struct Case {
+    const char* what;
+    Stats sent;
+    std::optional<Stats> kept;  // nothing: the trade is refused
+  } cases[] = {
+      {"a wear that is no number", {{StatOptions::Wear, "NaN:inf"}, worn}, std::nullopt},
+      {"a condition that does not exist", {wear, {StatOptions::Condition, "Pristine Beyond Words"}}, std::nullopt},
+      {"a sticker the catalog lacks", {wear, worn, {StatOptions::Sticker, "999999999"}}, std::nullopt},
+      // Last: the client owns a Marlin then.
+      {"invented extras are dropped, the counter reset",
+       {wear, worn, {StatOptions::StatTrak, "912"}, {StatOptions::StatTrak, "5"}, {StatOptions::Equipped, "CT"},
+        {StatOptions::Equipped, "T"}, {StatOptions::OperationCoin, "Gold:3:01 May 2026"}},
+       Stats{wear, worn, {StatOptions::StatTrak, "0"}, {StatOptions::isNew, std::nullopt}}},
+  };
+  bool first = true;
+  for (const auto& c : cases) {
+    if (!first) {
+      guest.trades.lastOutcome.reset();
+      received.clear();
+      guest.trades.ConnectToOffer(address);
+      ASSERT_TRUE(Pump([this] { return peer && !received.empty(); })) << c.what;
+      Send(TradeMessage::PrepareData, ProfileBytes("Mallory"));
+      ASSERT_TRUE(Pump([this] { return guest.trades.OtherProfileArrived(); })) << c.what;
+    }
+    first = false;
+    ASSERT_TRUE(RunUpToTheClientsCompletion(c.sent)) << c.what;
+    if (c.kept) {
+      Send(TradeMessage::CompletionAccepted, {});
+      ASSERT_TRUE(Pump([this] { return guest.trades.lastOutcome.has_value(); })) << c.what;
+      ASSERT_TRUE(guest.trades.lastOutcome->completed) << c.what;
+      ASSERT_EQ(Ids(guest.playerData.items), (std::vector<int32_t>{kMarlin})) << c.what;
+      EXPECT_EQ(guest.playerData.items[0]->itemStats, *c.kept) << c.what;
+    } else {
+      ASSERT_TRUE(Pump([this] { return !guest.trades.InSession(); })) << c.what;
+      EXPECT_FALSE(GotCompletion()) << c.what;
+      EXPECT_EQ(guest.playerData.items, (core::ItemList{kestrel})) << c.what;
+      ASSERT_TRUE(guest.trades.lastOutcome) << c.what;
+      EXPECT_FALSE(guest.trades.lastOutcome->completed) << c.what;
+      EXPECT_EQ(guest.trades.lastOutcome->reason.rfind("An offered Marlin-9 has ", 0), 0u) << c.what;
+    }
+  }
 }
 
 }  // namespace
