@@ -328,4 +328,85 @@ Decoded<std::string> DecodeRefusal(std::span<const uint8_t> bytes) {
   return Finish(r, std::move(reason));
 }
 
+namespace {
+
+void WriteU64(PayloadWriter& w, uint64_t v) {
+  w.Int(static_cast<int32_t>(static_cast<uint32_t>(v)));
+  w.Int(static_cast<int32_t>(static_cast<uint32_t>(v >> 32)));
+}
+
+bool ReadU64(PayloadReader& r, uint64_t& v) {
+  int32_t lo = 0, hi = 0;
+  if (!r.Int(lo) || !r.Int(hi)) return false;
+  v = static_cast<uint64_t>(static_cast<uint32_t>(lo)) | (static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32);
+  return true;
+}
+
+// A flag written by this game is 0 or 1; the session's new messages take nothing else.
+bool ReadFlag(PayloadReader& r, bool& v) {
+  uint8_t b = 0;
+  if (!r.Byte(b)) return false;
+  if (b > 1) r.Fail("a flag of " + std::to_string(b));
+  v = b == 1;
+  return r.Ok();
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeTicket(const TradeTicket& t) {
+  PayloadWriter w;
+  WriteU64(w, t.tradeId);
+  WriteU64(w, t.hostDevice);
+  return w.Take();
+}
+
+std::vector<uint8_t> EncodeVote(const CompletionVote& v) {
+  PayloadWriter w;
+  WriteU64(w, v.tradeId);
+  WriteU64(w, v.digest);
+  return w.Take();
+}
+
+std::vector<uint8_t> EncodeTradeId(uint64_t tradeId) {
+  PayloadWriter w;
+  WriteU64(w, tradeId);
+  return w.Take();
+}
+
+std::vector<uint8_t> EncodeDecision(const TradeDecision& d) {
+  PayloadWriter w;
+  WriteU64(w, d.tradeId);
+  WriteU64(w, d.hostDevice);
+  w.Bool(d.committed);
+  return w.Take();
+}
+
+Decoded<TradeTicket> DecodeTicket(std::span<const uint8_t> bytes) {
+  PayloadReader r(bytes);
+  TradeTicket t;
+  if (ReadU64(r, t.tradeId)) ReadU64(r, t.hostDevice);
+  return Finish(r, std::optional<TradeTicket>(t));
+}
+
+Decoded<CompletionVote> DecodeVote(std::span<const uint8_t> bytes) {
+  PayloadReader r(bytes);
+  CompletionVote v;
+  if (ReadU64(r, v.tradeId)) ReadU64(r, v.digest);
+  return Finish(r, std::optional<CompletionVote>(v));
+}
+
+Decoded<uint64_t> DecodeTradeId(std::span<const uint8_t> bytes) {
+  PayloadReader r(bytes);
+  uint64_t id = 0;
+  ReadU64(r, id);
+  return Finish(r, std::optional<uint64_t>(id));
+}
+
+Decoded<TradeDecision> DecodeDecision(std::span<const uint8_t> bytes) {
+  PayloadReader r(bytes);
+  TradeDecision d;
+  if (ReadU64(r, d.tradeId) && ReadU64(r, d.hostDevice)) ReadFlag(r, d.committed);
+  return Finish(r, std::optional<TradeDecision>(d));
+}
+
 }  // namespace trading
