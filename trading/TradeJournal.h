@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "core/Data.h"
-#include "core/SaveFiles.h"
 
 // What a trade's two devices keep on disk so that its last step completes on both or on neither.
 // The journal is a file of the save set, committed with the five files in one save, so that a
 // profile and its journal never disagree.
 namespace trading {
-
-using core::kTradeJournalFile;
 
 // The client's side of a trade it has voted for: its items are held here, out of the inventory,
 // until the host's word settles it.
