@@ -494,8 +494,11 @@ bool TradesNetworkManager::Settle(bool committed, const std::string& undone) {
   auto pending = std::move(*journal_.pending);
   const auto before = local_.items;
   journal_.pending.reset();
+  // Copies go in, so that a failed save leaves the journal's items as they were.
+  core::ItemList in;
   if (committed) {
-    players_.AddItems(pending.receives, local_.nickname);
+    for (const auto& item : pending.receives) in.push_back(core::CloneItem(*item));
+    players_.AddItems(in, local_.nickname);
   } else {
     local_.items.insert(local_.items.end(), pending.gives.begin(), pending.gives.end());
     ctx_.events.onNewItemsUpdate();
@@ -510,8 +513,8 @@ bool TradesNetworkManager::Settle(bool committed, const std::string& undone) {
   }
   ShowPending();
   if (committed) {
-    ctx_.itemFlow.Entered(pending.receives, "traded in");
-    TellCompleted(pending.gives, pending.receives);
+    ctx_.itemFlow.Entered(in, "traded in");
+    TellCompleted(pending.gives, in);
   } else {
     // The other device is another world: what was held for it is back in ours.
     ctx_.itemFlow.Entered(pending.gives, "trade undone");

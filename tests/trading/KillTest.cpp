@@ -155,5 +155,44 @@ TEST_F(KillTest, EveryItemIsOnExactlyOneDeviceWhicheverSideDiesAtWhicheverStep) 
   std::cout << "[ kill ] " << traded << " traded, " << undone << " not traded\n";
 }
 
+// A step that cannot be saved does not happen: the trade is refused on both sides and every item
+// stays where it was.
+TEST_F(KillTest, AStepThatCannotBeSavedEndsTheTradeWithNothingMoved) {
+  struct Case {
+    const char* what;
+    bool hostFails;
+    std::string hostReason, guestReason;
+  } cases[] = {
+      {"the client cannot save its pending trade", false,
+       "The other player's game refused the trade: The other player's game could not save the trade.",
+       "This game could not save the trade: Nothing was saved: saving is off for this run, because a test says so"},
+      {"the host cannot save its decision", true,
+       "This game could not save the trade: Nothing was saved: saving is off for this run, because a test says so",
+       "The other player's game refused the trade: The other player's game could not save the trade."},
+  };
+  for (const auto& c : cases) {
+    host = Launch("host", "Hana", true);
+    guest = Launch("guest", "Gus", true);
+    const auto marlin = Named(*host, kMarlin, "hana's marlin");
+    const auto kestrel = Named(*guest, kKestrel, "gus's kestrel");
+    if (!c.hostFails) guest->ctx.saveFiles.blocked = "a test says so";
+    // The host's number is on disk by the time the client votes; its decision is what fails.
+    ASSERT_TRUE(RunUntil([&] {
+      if (c.hostFails && guest->trades.journal().pending) host->ctx.saveFiles.blocked = "a test says so";
+      return host->trades.lastOutcome && guest->trades.lastOutcome;
+    })) << c.what;
+    EXPECT_EQ(host->trades.lastOutcome->reason, c.hostReason) << c.what;
+    EXPECT_EQ(guest->trades.lastOutcome->reason, c.guestReason) << c.what;
+    EXPECT_EQ(host->playerData.items, (core::ItemList{marlin})) << c.what;
+    EXPECT_EQ(guest->playerData.items, (core::ItemList{kestrel})) << c.what;
+    EXPECT_FALSE(guest->trades.journal().pending) << c.what;
+    EXPECT_TRUE(host->trades.journal().decided.empty()) << c.what;
+    host->trades.CancelTradeOffer();
+    Frames(20);
+    host.reset();
+    guest.reset();
+  }
+}
+
 }  // namespace
 }  // namespace trading::test
