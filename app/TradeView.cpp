@@ -114,8 +114,15 @@ void DrawOffers(FrontEnd& front, ImVec2 min, ImVec2 max) {
               "Trade items with a player on the same network.");
   ButtonAt(front, d.createOfferButton, Add(min, {20, 74}), {170, 38}, "createoffer");
   ButtonAt(front, d.findOffersButton, Add(min, {200, 74}), {170, 38}, "findoffers");
+  float noteY = 120;
+  // Items held for a trade its host has not settled yet: the player sees where they are.
+  if (const auto& pending = front.game.trades.pendingText.text; !pending.empty()) {
+    dl->AddText(front.window.small, front.window.small->FontSize, Add(min, {20, noteY}), Painter::Color(kGold),
+                pending.c_str());
+    noteY += 16;
+  }
   if (!d.lastError.empty())
-    front.painter.RichText(dl, d.lastError, Add(min, {20, 120}), kMuted, front.window.small, 1, max.x - min.x - 40);
+    front.painter.RichText(dl, d.lastError, Add(min, {20, noteY}), kMuted, front.window.small, 1, max.x - min.x - 40);
   dl->AddText(front.window.small, front.window.small->FontSize, {min.x + 20, max.y - 30}, Painter::Color(kMuted),
               front.game.trades.GameVersionText.text.c_str());
   if (!d.offersPanel.visible) return;

@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, 5> kSaveFiles{kPlayerDataFile, kMarketpla
 bool IsSaveFile(std::string_view name) {
   for (const auto f : kSaveFiles)
     if (f == name) return true;
-  return false;
+  return name == kTradeJournalFile;
 }
 
 std::string Hex(uint64_t v) {
@@ -88,6 +88,7 @@ void FinishCommittedSave(GameContext& ctx) {
 
 void RemoveTemporaries(const GameContext& ctx) {
   std::vector<std::string_view> names(kSaveFiles.begin(), kSaveFiles.end());
+  names.push_back(kTradeJournalFile);
   names.push_back(kSaveManifestFile);
   for (const auto name : names) {
     const auto temp = platform::TemporaryPathFor(SaveFilePath(ctx.dataDir, name));

@@ -28,6 +28,8 @@ inline constexpr std::string_view kGameStateFile = "/gameState.pd";
 inline constexpr std::string_view kMarketplaceFile = "/marketplaceData.pd";
 inline constexpr std::string_view kPricesHistoryFile = "/pricesHistory.pd";
 inline constexpr std::string_view kBotsDataFile = "/botsData.pd";
+// Our own file of the set: the trades a completion left open, committed with the profile.
+inline constexpr std::string_view kTradeJournalFile = "/tradeJournal.tj";
 // Our own record of the last save: each file's size and checksum. Written last, it is the
 // moment a save counts.
 inline constexpr std::string_view kSaveManifestFile = "/saveSet.manifest";

@@ -24,6 +24,10 @@ inline constexpr int32_t kMaxCatalogId = 999'999;
 inline constexpr size_t kMaxBots = 1'000;
 // A player opening a container every second for a day would own about 86 000 items.
 inline constexpr size_t kMaxItemsPerProfile = 100'000;
+// The rename screen takes at most 64 characters (code points), and bots pick shorter default tags.
+inline constexpr size_t kMaxNameTagCharacters = 64;
+// A weapon has four sticker slots; nothing else carries stickers.
+inline constexpr size_t kMaxStickersPerItem = 4;
 // 200 bots list an item every 60 to 240 s; unsold lots stay, but not a year's worth of them.
 inline constexpr size_t kMaxLots = 300'000;
 // One price history per catalog entry, with room for entries of an older catalog.

@@ -25,7 +25,7 @@ void Notify(core::GameContext& ctx, const std::string& title, std::string body) 
 Game::Game(core::GameOptions options) : ctx(std::move(options)) {
   playerData = core::Data::Create(ctx.Now());
   ctx.events.onNewItemsUpdate.Subscribe([this] { ++itemUpdates_; });
-  trades.requestSave = [this] { SaveAll(); };
+  trades.requestSave = [this] { return SaveAll(); };
   players.generateMissions = [this] { return missionGenerator.GenerateMissions(RunningOperation()); };
   WireBotActions();
   // After the market's lots: the bets of the current match, the crash bets, the jackpot's players,
@@ -85,6 +85,8 @@ std::vector<Game::StartupStep> Game::StartupSteps() {
                        return error;
                      });
                      core::LoadSaveFile(ctx, market::kEconomySeriesFile, [this](std::string_view b) { return economy.Load(b); });
+                     core::LoadSaveFile(ctx, core::kTradeJournalFile,
+                                        [this](std::string_view b) { return trades.LoadJournal(b); });
                      ApplyPreferences();
                      CheckAppServices();
                      return std::nullopt;
@@ -384,6 +386,7 @@ std::shared_ptr<const Game::SaveSnapshot> Game::TakeSaveSnapshot() {
     copy.lastOnline = bot->lastOnline;
   }
   out->gameState = std::move(settled.gameState);
+  out->tradeJournal = trades.EncodeJournal();
   const auto lots = marketplace.MarketItems.Size(), histories = marketplace.priceHistoryList.List().size();
   size_t held = out->player.items.size();
   for (const auto& bot : out->bots) held += bot.items.size();
@@ -409,6 +412,8 @@ std::optional<std::string> Game::EncodeSnapshot(const SaveSnapshot& snapshot, co
     market::BotsSave::Encode(bots, batch);
     encoding = core::kGameStateFile;
     batch.Add(core::kGameStateFile, core::EncodeGameState(snapshot.gameState));
+    // A trade's step and the profile it changed are one commit.
+    batch.Add(core::kTradeJournalFile, snapshot.tradeJournal);
   } catch (const std::exception& e) {
     // Nothing is written then: the previous save stays whole.
     return "Nothing was saved: " + std::string(encoding.substr(1)) + " could not be encoded (" + e.what() + ")";

@@ -237,6 +237,7 @@ class Game {
     std::vector<core::PriceLastBuy> history;
     std::vector<core::Data> bots;
     core::GameStateData gameState;
+    std::string tradeJournal;  // encoded already: it is small
   };
   std::shared_ptr<const SaveSnapshot> TakeSaveSnapshot();
   static std::optional<std::string> EncodeSnapshot(const SaveSnapshot& snapshot, core::SaveBatch& batch);

@@ -121,6 +121,10 @@ int RunTrade(Game& g, const TradeCliOptions& options, std::ostream& out, const s
     return 1;
   }
   const auto& outcome = *trades.lastOutcome;
+  if (outcome.pending) {
+    out << "Trade pending: " << outcome.reason << "\n";
+    return 1;
+  }
   if (!outcome.completed) {
     out << "Trade cancelled: " << outcome.reason << "\n";
     return 1;

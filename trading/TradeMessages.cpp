@@ -1,6 +1,9 @@
 #include "trading/TradeMessages.h"
 
+#include <algorithm>
+
 #include "core/Enums.h"
+#include "platform/Utf8.h"
 
 namespace trading {
 namespace {
@@ -265,6 +268,18 @@ std::optional<std::vector<uint8_t>> EncodeItems(const core::ItemList& items) {
 
 std::vector<uint8_t> EncodeReadyState(bool ready) { return {static_cast<uint8_t>(ready ? 1 : 0)}; }
 
+std::vector<uint8_t> EncodeRefusal(std::string_view reason) {
+  std::string text = platform::MendUtf8(reason);
+  // Cut at the start of a character, so what goes out is still text.
+  size_t end = std::min(text.size(), kMaxRefusalBytes);
+  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  PayloadWriter w;
+  w.Text(text);
+  auto bytes = Done(w);
+  return bytes ? *bytes : std::vector<uint8_t>{1, 0};
+}
+
 bool DecodeDiscoveryRequest(std::span<const uint8_t> bytes) { return bytes.size() == 1 && bytes[0] == 1; }
 
 Decoded<DiscoveryResponse> DecodeDiscoveryResponse(std::span<const uint8_t> bytes) {
@@ -298,6 +313,100 @@ Decoded<bool> DecodeReadyState(std::span<const uint8_t> bytes) {
   bool ready = false;
   r.Bool(ready);
   return Finish(r, std::optional<bool>(ready));
+}
+
+Decoded<std::string> DecodeRefusal(std::span<const uint8_t> bytes) {
+  PayloadReader r(bytes);
+  std::optional<std::string> reason;
+  if (r.String(reason)) {
+    if (!reason) {
+      r.Fail("a null reason");
+    } else if (reason->size() > kMaxRefusalBytes || !platform::IsValidUtf8(*reason)) {
+      r.Fail("a reason that is too long or not text");
+    }
+  }
+  return Finish(r, std::move(reason));
+}
+
+namespace {
+
+void WriteU64(PayloadWriter& w, uint64_t v) {
+  w.Int(static_cast<int32_t>(static_cast<uint32_t>(v)));
+  w.Int(static_cast<int32_t>(static_cast<uint32_t>(v >> 32)));
+}
+
+bool ReadU64(PayloadReader& r, uint64_t& v) {
+  int32_t lo = 0, hi = 0;
+  if (!r.Int(lo) || !r.Int(hi)) return false;
+  v = static_cast<uint64_t>(static_cast<uint32_t>(lo)) | (static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32);
+  return true;
+}
+
+// A flag written by this game is 0 or 1; the session's new messages take nothing else.
+bool ReadFlag(PayloadReader& r, bool& v) {
+  uint8_t b = 0;
+  if (!r.Byte(b)) return false;
+  if (b > 1) r.Fail("a flag of " + std::to_string(b));
+  v = b == 1;
+  return r.Ok();
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeTicket(const TradeTicket& t) {
+  PayloadWriter w;
+  WriteU64(w, t.tradeId);
+  WriteU64(w, t.hostDevice);
+  return w.Take();
+}
+
+std::vector<uint8_t> EncodeVote(const CompletionVote& v) {
+  PayloadWriter w;
+  WriteU64(w, v.tradeId);
+  WriteU64(w, v.digest);
+  return w.Take();
+}
+
+std::vector<uint8_t> EncodeTradeId(uint64_t tradeId) {
+  PayloadWriter w;
+  WriteU64(w, tradeId);
+  return w.Take();
+}
+
+std::vector<uint8_t> EncodeDecision(const TradeDecision& d) {
+  PayloadWriter w;
+  WriteU64(w, d.tradeId);
+  WriteU64(w, d.hostDevice);
+  w.Bool(d.committed);
+  return w.Take();
+}
+
+Decoded<TradeTicket> DecodeTicket(std::span<const uint8_t> bytes) {
+  PayloadReader r(bytes);
+  TradeTicket t;
+  if (ReadU64(r, t.tradeId)) ReadU64(r, t.hostDevice);
+  return Finish(r, std::optional<TradeTicket>(t));
+}
+
+Decoded<CompletionVote> DecodeVote(std::span<const uint8_t> bytes) {
+  PayloadReader r(bytes);
+  CompletionVote v;
+  if (ReadU64(r, v.tradeId)) ReadU64(r, v.digest);
+  return Finish(r, std::optional<CompletionVote>(v));
+}
+
+Decoded<uint64_t> DecodeTradeId(std::span<const uint8_t> bytes) {
+  PayloadReader r(bytes);
+  uint64_t id = 0;
+  ReadU64(r, id);
+  return Finish(r, std::optional<uint64_t>(id));
+}
+
+Decoded<TradeDecision> DecodeDecision(std::span<const uint8_t> bytes) {
+  PayloadReader r(bytes);
+  TradeDecision d;
+  if (ReadU64(r, d.tradeId) && ReadU64(r, d.hostDevice)) ReadFlag(r, d.committed);
+  return Finish(r, std::optional<TradeDecision>(d));
 }
 
 }  // namespace trading

@@ -29,8 +29,41 @@ enum class TradeMessage : platform::net::MessageType {
   SelectedItemsUpdate = 2,
   SendReadyState = 3,
   CompletionItems = 4,
-  // Host to client, after the host has applied a completed trade: the client applies it too.
+  // Host to client, with the trade id, once the host has committed the trade: the client applies
+  // it too.
   CompletionAccepted = 5,
+  // Either way: this side will not go on with the trade, and why (shown to the other player).
+  TradeRefused = 6,
+  // Host to client, right before its CompletionItems: the trade's id and the host game's number.
+  TradeTicket = 7,
+  // Client to host, right after its CompletionItems, once its pending trade is on disk: the id and
+  // the digest of both lists.
+  CompletionVote = 8,
+  // Client to host, with the trade id, once the client has applied it: the host drops its record.
+  CompletionAcknowledged = 9,
+  // Client to host, first on a connection while the client holds a pending trade: its id.
+  TradeQuery = 10,
+  // Host to client, the answer: the id, the host game's number and whether it committed that trade.
+  TradeDecision = 11,
+};
+
+struct TradeTicket {
+  uint64_t tradeId = 0;
+  uint64_t hostDevice = 0;
+  bool operator==(const TradeTicket&) const = default;
+};
+
+struct CompletionVote {
+  uint64_t tradeId = 0;
+  uint64_t digest = 0;
+  bool operator==(const CompletionVote&) const = default;
+};
+
+struct TradeDecision {
+  uint64_t tradeId = 0;
+  uint64_t hostDevice = 0;
+  bool committed = false;
+  bool operator==(const TradeDecision&) const = default;
 };
 
 // A decoded value, or why the bytes are not one.
@@ -60,6 +93,13 @@ std::optional<std::vector<uint8_t>> EncodeDiscoveryResponse(const DiscoveryRespo
 std::optional<std::vector<uint8_t>> EncodeProfile(const core::Data& profile);  // PrepareData
 std::optional<std::vector<uint8_t>> EncodeItems(const core::ItemList& items);  // SelectedItemsUpdate, CompletionItems
 std::vector<uint8_t> EncodeReadyState(bool ready);                             // SendReadyState
+// TradeRefused: the reason, cut to a length the other screen can show.
+std::vector<uint8_t> EncodeRefusal(std::string_view reason);
+// 64-bit numbers travel as two integers, the low half first.
+std::vector<uint8_t> EncodeTicket(const TradeTicket& ticket);
+std::vector<uint8_t> EncodeVote(const CompletionVote& vote);
+std::vector<uint8_t> EncodeTradeId(uint64_t tradeId);  // CompletionAccepted, CompletionAcknowledged, TradeQuery
+std::vector<uint8_t> EncodeDecision(const TradeDecision& decision);
 
 bool DecodeDiscoveryRequest(std::span<const uint8_t> bytes);
 Decoded<DiscoveryResponse> DecodeDiscoveryResponse(std::span<const uint8_t> bytes);
@@ -67,5 +107,12 @@ Decoded<DiscoveryResponse> DecodeDiscoveryResponse(std::span<const uint8_t> byte
 Decoded<core::Data> DecodeProfile(std::span<const uint8_t> bytes);
 Decoded<core::ItemList> DecodeItems(std::span<const uint8_t> bytes);
 Decoded<bool> DecodeReadyState(std::span<const uint8_t> bytes);
+// A refusal's reason: not null, at most kMaxRefusalBytes of valid UTF-8.
+inline constexpr size_t kMaxRefusalBytes = 300;
+Decoded<std::string> DecodeRefusal(std::span<const uint8_t> bytes);
+Decoded<TradeTicket> DecodeTicket(std::span<const uint8_t> bytes);
+Decoded<CompletionVote> DecodeVote(std::span<const uint8_t> bytes);
+Decoded<uint64_t> DecodeTradeId(std::span<const uint8_t> bytes);
+Decoded<TradeDecision> DecodeDecision(std::span<const uint8_t> bytes);
 
 }  // namespace trading

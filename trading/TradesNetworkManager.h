@@ -12,6 +12,8 @@
 #include "platform/net/NetTransport.h"
 #include "platform/ui/Widgets.h"
 #include "trading/TradeItemBehaviour.h"
+#include "trading/TradeJournal.h"
+#include "trading/TradeMessages.h"
 #include "trading/TradeSettings.h"
 #include "trading/TradesNetworkDiscovery.h"
 
@@ -22,17 +24,23 @@ enum class OfferType : int32_t { Client = 0, Server = 1 };
 // How a session ended, for the player's log and the headless mode.
 struct TradeOutcome {
   bool completed = false;
+  bool pending = false;  // the client voted and waits for the host's word; its items are held
   core::ItemList given;
   core::ItemList received;
   std::string reason;  // why it did not complete
 };
 
 // The trade session of either role. The host's copy of the ready flags decides completion. The
-// other device is not trusted: an exchange is applied only when every received item names a
-// tradeable catalog entry and the received list is exactly the offer this player saw when they
-// readied; otherwise the trade is cancelled on both sides. Messages that are garbage or come out of
-// order end the connection. Nothing leaves the inventory before the host has accepted the
-// exchange: the client gives its items only once the host says it applied its side.
+// other device is not trusted: an exchange is applied only when every received item, normalised,
+// names a tradeable catalog entry, the received list is exactly the offer this player saw when they
+// readied and the profile stays within its save bounds; otherwise the trade is cancelled on both
+// sides. Messages that are garbage or come out of order end the connection.
+//
+// The last step completes on both devices or on neither, through the trade journal of each save
+// set: the client puts its offered items and the trade on disk before it votes, the host commits
+// its new inventory with a record of the decision before it says so, the client applies and
+// acknowledges, and only then does the host drop its record. A client left holding a pending trade
+// asks that host on its next start or contact; no timeout settles it.
 class TradesNetworkManager {
  public:
   TradesNetworkManager(core::GameContext& ctx, items::ItemsManager& items, market::PlayersInstructor& players,
@@ -83,20 +91,32 @@ class TradesNetworkManager {
   platform::ui::Button cancelButton;
   platform::ui::Text GameVersionText;
 
-  // Writes the profile once a trade has changed it (the game wires its save).
-  std::function<void()> requestSave;
+  // Saves the whole save set, journal included, in one commit (the game wires it); why it could
+  // not. The trade goes on only once its step is on disk.
+  std::function<std::optional<std::string>()> requestSave;
+  // The journal's file content for the game's save, and reading it back at start (why not).
+  std::string EncodeJournal() const;
+  std::optional<std::string> LoadJournal(std::string_view bytes);
+  const TradeJournal& journal() const { return journal_; }
+  // "Pending trade with NAME: ...", empty when nothing waits.
+  platform::ui::Text pendingText;
   // Every session that ends, completed or not.
   std::function<void(const TradeOutcome&)> onTradeEnded;
   std::optional<TradeOutcome> lastOutcome;
 
- private:
+  // Where the session stands in completing a trade.
   enum class Phase {
     Choosing,
-    CompletionSent,      // host: its items went out, the client's are awaited
-    AwaitingAcceptance,  // client: its items went out, the host's word is awaited
+    CompletionSent,      // host: its ticket and items went out, the client's are awaited
+    AwaitingVote,        // host: the client's items are in, its vote is awaited
+    AwaitingAck,         // host: committed; the client's acknowledgement is awaited
+    AwaitingAcceptance,  // client: pending trade on disk, items and vote sent, the host's word awaited
+    Querying,            // client: asked the host about the pending trade
     Done,
   };
+  Phase phase() const { return phase_; }
 
+ private:
   void OnServerStarted();
   void OnServerStopped();
   void OnClientConnectedToServer(platform::net::ConnectionId id);
@@ -117,16 +137,37 @@ class TradesNetworkManager {
   bool ClientSelectedItems(std::span<const uint8_t> bytes);
   bool ClientCompletionItems(std::span<const uint8_t> bytes);
   bool ClientCompletionAccepted(std::span<const uint8_t> bytes);
+  bool ClientTicket(std::span<const uint8_t> bytes);
+  bool ClientDecision(std::span<const uint8_t> bytes);
+  bool HostCompletionVote(platform::net::ConnectionId from, std::span<const uint8_t> bytes);
+  bool HostAcknowledged(platform::net::ConnectionId from, std::span<const uint8_t> bytes);
+  bool HostQuery(platform::net::ConnectionId from, std::span<const uint8_t> bytes);
 
   void SetReadyStates(bool host, bool client);
   void CompletionCheck();
   // The session's end without an exchange: tells the player why (once).
   bool Refuse(std::string reason);
-  // A handler's refusal: the reason the player is told once the connection ends.
-  bool Reject(std::string reason);
-  void Applied(const core::ItemList& given, const core::ItemList& received);
-  // Why these received items cannot be taken, or nothing.
-  std::optional<std::string> CheckReceived(const core::ItemList& received) const;
+  // Ends the trade for a reason the player is told, and the other side too (or `toOther`, where
+  // the reason reads otherwise from there); the connection ends once that is delivered. A
+  // handler returns what this returns.
+  bool Reject(std::string reason, std::optional<std::string> toOther = std::nullopt);
+  void Tell(const TradeOutcome& outcome);
+  void TellCompleted(const core::ItemList& given, const core::ItemList& received);
+  void TellPending();
+  // Client: applies (committed) or undoes the pending trade and drops it, in one save; false
+  // when that save failed, and nothing changed.
+  bool Settle(bool committed, const std::string& undone = {});
+  // Host: forgets the record of a trade the client acknowledged; false when there is none.
+  bool DropDecided(uint64_t tradeId);
+  std::optional<std::string> Save();
+  void ShowPending();
+  uint64_t RandomNumber();
+  uint64_t DeviceNumber();
+  // Normalises received items in place; why they cannot be taken (or would overfill this
+  // profile), or nothing.
+  std::optional<std::string> TakeReceived(core::ItemList& received) const;
+  // The other side's TradeRefused: the player is told its reason.
+  bool OtherRefused(std::span<const uint8_t> bytes);
   bool StillOwned(const core::ItemList& items) const;
   void ShowOtherProfile(const core::Data& profile);
   void FillHalf(platform::ui::ScrollList<TradeItemBehaviour>& half, const core::ItemList& items);
@@ -145,8 +186,14 @@ class TradesNetworkManager {
   Phase phase_ = Phase::Choosing;
   core::ItemList othersOffer_;                   // the other side's offer as last received
   std::optional<core::ItemList> seenWhenReady_;  // that offer when this player readied
-  core::ItemList pendingReceived_;               // client: the host's items, until the host accepts
-  std::string refusal_;                          // why the connection is being ended
+  TradeJournal journal_;
+  std::optional<TradeTicket> ticket_;   // the trade being completed
+  std::vector<uint8_t> sentItems_;      // host: its CompletionItems as sent
+  std::vector<uint8_t> receivedItems_;  // host: the client's CompletionItems as received
+  core::ItemList receivedList_;         // host: the same, normalised
+  std::string connectedTo_;             // client: the host's address
+  bool told_ = false;                   // this session's outcome was given
+  bool askAtStart_ = false;             // a pending trade was read from disk: ask its host once
   bool stoppingServer_ = false;
 };
 

@@ -47,6 +47,7 @@ bool NetClient::Start(const NetAddress&) {
 }
 void NetClient::Destroy() {}
 void NetClient::Stop() {}
+void NetClient::StopLater() {}
 void NetClient::Poll() {}
 bool NetClient::Send(MessageType, std::span<const uint8_t>) { return false; }
 

@@ -342,9 +342,11 @@ def main():
         print(f"web: opened a container: {opened['items']} item(s) now; sound is {audio}")
 
         # The next save must reach IndexedDB before the reload.
+        # Each commit asks for a copy; once none is under way, the commit is in IndexedDB.
         saves, syncs = opened["saves"], tools.evaluate("Module.caseworksSyncs")
         wait_for("a save copied to IndexedDB",
-                 lambda: page.state().get("saves", 0) > saves and tools.evaluate("Module.caseworksSyncs") > syncs + 1, 30)
+                 lambda: page.state().get("saves", 0) > saves and not tools.evaluate("Module.caseworksSyncing()")
+                 and tools.evaluate("Module.caseworksSyncs") > syncs, 30)
         errors = tools.evaluate("Module.caseworksSyncErrors")
         if errors:
             raise Failure(f"saves could not be copied to IndexedDB: {errors}")

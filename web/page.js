@@ -20,6 +20,8 @@ Module.preRun.push(function () {
 // meanwhile is copied right after.
 (function () {
   var running = false, again = false;
+  // Whether a copy is under way or asked for: once not, every commit before now is in IndexedDB.
+  Module.caseworksSyncing = function () { return running || again; };
   Module.caseworksPersist = function () {
     if (running) { again = true; return; }
     running = true;

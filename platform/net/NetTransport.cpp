@@ -227,6 +227,14 @@ void NetClient::Stop() {
   if (onClientStopped) onClientStopped();
 }
 
+void NetClient::StopLater() {
+  if (!peer_ || !connected_) {
+    Stop();
+    return;
+  }
+  enet_peer_disconnect_later(peer_, 0);
+}
+
 void NetClient::Poll() {
   ENetEvent event;
   while (host_ && enet_host_service(host_, &event, 0) > 0) {

@@ -97,6 +97,8 @@ class NetClient {
   bool Start(const NetAddress& address);
   // Ends the connection at once; onClientStopped runs before this returns.
   void Stop();
+  // Ends the connection once what was sent is delivered; onDisconnected follows from Poll().
+  void StopLater();
   bool Active() const { return host_ != nullptr; }
   bool Connected() const { return connected_; }
   void Poll();

@@ -9,6 +9,7 @@ namespace trading::test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using Stats = std::vector<core::ItemStats>;
 using platform::net::MessageType;
 
 MessageType Type(TradeMessage m) { return static_cast<MessageType>(m); }
@@ -38,7 +39,8 @@ struct RawPeer {
   RawPeer() {
     client.onDisconnected = [this] { dropped = true; };
     for (auto m : {TradeMessage::PrepareData, TradeMessage::SelectedItemsUpdate, TradeMessage::CompletionItems,
-                   TradeMessage::CompletionAccepted}) {
+                   TradeMessage::CompletionAccepted, TradeMessage::TradeRefused, TradeMessage::TradeTicket,
+                   TradeMessage::TradeDecision}) {
       client.handlers.Register(Type(m), [this, m](platform::net::ConnectionId, std::span<const uint8_t> bytes) {
         received.push_back({Type(m), Bytes(bytes.begin(), bytes.end())});
         return true;
@@ -231,7 +233,8 @@ struct HostileHostTest : ::testing::Test {
     server.onClientConnected = [this](platform::net::ConnectionId id) { peer = id; };
     server.onClientDisconnected = [this](platform::net::ConnectionId) { peer.reset(); };
     for (auto m : {TradeMessage::PrepareData, TradeMessage::SelectedItemsUpdate, TradeMessage::SendReadyState,
-                   TradeMessage::CompletionItems}) {
+                   TradeMessage::CompletionItems, TradeMessage::TradeRefused, TradeMessage::CompletionVote,
+                   TradeMessage::CompletionAcknowledged, TradeMessage::TradeQuery}) {
       server.handlers.Register(Type(m), [this, m](platform::net::ConnectionId, std::span<const uint8_t> bytes) {
         received.push_back({Type(m), Bytes(bytes.begin(), bytes.end())});
         return true;
@@ -253,11 +256,15 @@ struct HostileHostTest : ::testing::Test {
         },
         done);
   }
-  bool GotCompletion() const {
-    for (const auto& r : received)
-      if (r.type == Type(TradeMessage::CompletionItems)) return true;
-    return false;
+  bool GotCompletion() const { return Got(TradeMessage::CompletionItems); }
+  bool Got(TradeMessage m) const { return Last(m) != nullptr; }
+  const Bytes* Last(TradeMessage m) const {
+    for (auto r = received.rbegin(); r != received.rend(); ++r)
+      if (r->type == Type(m)) return &r->payload;
+    return nullptr;
   }
+  static constexpr TradeTicket kTicket{0x1122334455667788ull, 0xABCDEF0123456789ull};
+  void SendTicket() { Send(TradeMessage::TradeTicket, EncodeTicket(kTicket)); }
 };
 
 TEST_F(HostileHostTest, TheClientGivesNothingToAHostThatBreaksTheRules) {
@@ -268,8 +275,18 @@ TEST_F(HostileHostTest, TheClientGivesNothingToAHostThatBreaksTheRules) {
   } cases[] = {
       {"a completion while the client is not ready", false,
        [](HostileHostTest& t) { t.Send(TradeMessage::CompletionItems, ItemsBytes({core::MakeItem(kMarlin)})); }},
+      {"a completion without a ticket", true,
+       [](HostileHostTest& t) { t.Send(TradeMessage::CompletionItems, ItemsBytes({core::MakeItem(kMarlin)})); }},
       {"a completion other than the offer the client saw", true,
-       [](HostileHostTest& t) { t.Send(TradeMessage::CompletionItems, ItemsBytes({core::MakeItem(kBoreas)})); }},
+       [](HostileHostTest& t) {
+         t.SendTicket();
+         t.Send(TradeMessage::CompletionItems, ItemsBytes({core::MakeItem(kBoreas)}));
+       }},
+      {"a ticket of no host game", true,
+       [](HostileHostTest& t) {
+         t.Send(TradeMessage::TradeTicket, EncodeTicket({7, 0}));
+         t.Send(TradeMessage::CompletionItems, ItemsBytes({core::MakeItem(kMarlin)}));
+       }},
       {"an acceptance before any completion", true,
        [](HostileHostTest& t) { t.Send(TradeMessage::CompletionAccepted, {}); }},
       {"a ready state, which only clients send", true,
@@ -297,26 +314,156 @@ TEST_F(HostileHostTest, TheClientGivesNothingToAHostThatBreaksTheRules) {
     EXPECT_EQ(guest.playerData.items, (core::ItemList{kestrel})) << c.what;
     ASSERT_TRUE(guest.trades.lastOutcome) << c.what;
     EXPECT_FALSE(guest.trades.lastOutcome->completed) << c.what;
+    EXPECT_FALSE(guest.trades.journal().pending) << c.what;
   }
 }
 
-TEST_F(HostileHostTest, NoItemLeavesTheClientUntilTheHostAcceptsAndALostHostCancels) {
+TEST_F(HostileHostTest, AVotedTradeWaitsForItsOwnHostsWordWhateverElseHappens) {
   Send(TradeMessage::SelectedItemsUpdate, ItemsBytes({core::MakeItem(kMarlin)}));
   ASSERT_TRUE(Pump([this] { return guest.trades.HostItemsContent.Count() == 1; }));
   ASSERT_TRUE(Switch(guest, kestrel));
   guest.trades.ReadyButton();
   ASSERT_TRUE(Pump([this] { return received.size() >= 3; }));
-  Send(TradeMessage::CompletionItems, ItemsBytes({core::MakeItem(kMarlin)}));
-  ASSERT_TRUE(Pump([this] { return GotCompletion(); }));
-  EXPECT_EQ(Ids(DecodeItems(received.back().payload).value.value()), (std::vector<int32_t>{kKestrel}));
-  EXPECT_EQ(guest.playerData.items, (core::ItemList{kestrel}));  // still here: the host has not accepted
+  SendTicket();
+  const Bytes hostItems = ItemsBytes({core::MakeItem(kMarlin)});
+  Send(TradeMessage::CompletionItems, hostItems);
+  ASSERT_TRUE(Pump([this] { return Got(TradeMessage::CompletionVote); }));
+  const Bytes clientItems = *Last(TradeMessage::CompletionItems);
+  EXPECT_EQ(Ids(DecodeItems(clientItems).value.value()), (std::vector<int32_t>{kKestrel}));
+  const auto vote = DecodeVote(*Last(TradeMessage::CompletionVote));
+  ASSERT_TRUE(vote);
+  EXPECT_EQ(*vote.value, (CompletionVote{kTicket.tradeId, TradeDigest(kTicket.tradeId, hostItems, clientItems)}));
+  // Held for the trade, on disk: out of the inventory, in the journal.
+  EXPECT_TRUE(guest.playerData.items.empty());
+  ASSERT_TRUE(guest.trades.journal().pending);
+  EXPECT_EQ(guest.trades.journal().pending->gives, (core::ItemList{kestrel}));
+  EXPECT_EQ(guest.trades.pendingText.text, "Pending trade with Mallory: 1 of your items wait for Mallory's game");
 
+  // Neither a lost host nor the player's Cancel settles it.
   server.Disconnect(*peer);
   ASSERT_TRUE(Pump([this] { return !guest.trades.InSession(); }));
-  EXPECT_EQ(guest.playerData.items, (core::ItemList{kestrel}));
   ASSERT_TRUE(guest.trades.lastOutcome);
+  EXPECT_TRUE(guest.trades.lastOutcome->pending);
   EXPECT_FALSE(guest.trades.lastOutcome->completed);
-  EXPECT_EQ(guest.trades.lastOutcome->reason, "The connection was lost before the trade completed.");
+  EXPECT_TRUE(guest.trades.journal().pending);
+
+  // Next contact: the query comes first. Another game's answer settles nothing...
+  auto ask = [this](const TradeDecision& answer) {
+    received.clear();
+    guest.trades.lastOutcome.reset();
+    guest.trades.ConnectToOffer(address);
+    if (!Pump([this] { return Got(TradeMessage::TradeQuery); })) return false;
+    EXPECT_FALSE(Got(TradeMessage::PrepareData));
+    EXPECT_EQ(DecodeTradeId(*Last(TradeMessage::TradeQuery)).value, kTicket.tradeId);
+    Send(TradeMessage::TradeDecision, EncodeDecision(answer));
+    return Pump([this] { return !guest.trades.InSession(); });
+  };
+  ASSERT_TRUE(ask({kTicket.tradeId, 0x5555, false}));
+  EXPECT_TRUE(guest.trades.journal().pending);
+  EXPECT_TRUE(guest.playerData.items.empty());
+  // ...its own host's "not committed" gives the items back, saved.
+  ASSERT_TRUE(ask({kTicket.tradeId, kTicket.hostDevice, false}));
+  EXPECT_FALSE(guest.trades.journal().pending);
+  EXPECT_EQ(guest.playerData.items, (core::ItemList{kestrel}));
+  EXPECT_FALSE(Got(TradeMessage::CompletionAcknowledged));
+  game::Game reread(TradeGameOptions("hostile-guest", "Gus"));
+  reread.players.botsCount = 0;
+  ASSERT_EQ(reread.Start(), std::nullopt);
+  EXPECT_EQ(Ids(reread.playerData.items), (std::vector<int32_t>{kKestrel}));
+  EXPECT_FALSE(reread.trades.journal().pending);
+}
+
+// The host's side of a whole trade, up to the client's completion: a Marlin (with `stats`) for
+// the client's Kestrel.
+struct CompletedByHost : HostileHostTest {
+  std::vector<std::string> notes;
+  void SetUp() override {
+    HostileHostTest::SetUp();
+    guest.ctx.events.onNotificationCall.Subscribe([this](core::IconType, std::string t) { notes.push_back(t); });
+  }
+  bool RunUpToTheClientsCompletion(const Stats& stats) {
+    auto marlin = core::MakeItem(kMarlin);
+    marlin->itemStats = stats;
+    Send(TradeMessage::SelectedItemsUpdate, ItemsBytes({marlin}));
+    if (!Pump([this] { return guest.trades.HostItemsContent.Count() == 1 || !guest.trades.InSession(); })) return false;
+    if (!guest.trades.InSession()) return true;
+    if (!Switch(guest, kestrel)) return false;
+    guest.trades.ReadyButton();
+    if (!Pump([this] { return received.size() >= 3; })) return false;
+    SendTicket();
+    Send(TradeMessage::CompletionItems, ItemsBytes({marlin}));
+    return Pump([this] { return Got(TradeMessage::CompletionVote) || !guest.trades.InSession(); });
+  }
+};
+
+TEST_F(CompletedByHost, MessagesAfterACompletedTradeEndTheConnectionQuietlyAndItStaysCompleted) {
+  ASSERT_TRUE(RunUpToTheClientsCompletion({}));
+  Send(TradeMessage::CompletionAccepted, EncodeTradeId(kTicket.tradeId));
+  ASSERT_TRUE(Pump([this] { return guest.trades.lastOutcome.has_value(); }));
+  ASSERT_TRUE(guest.trades.lastOutcome->completed);
+  ASSERT_TRUE(Pump([this] { return Got(TradeMessage::CompletionAcknowledged); }));
+  EXPECT_EQ(DecodeTradeId(*Last(TradeMessage::CompletionAcknowledged)).value, kTicket.tradeId);
+  EXPECT_FALSE(guest.trades.journal().pending);
+  // A second acceptance, a late completion and a late offer.
+  Send(TradeMessage::CompletionAccepted, EncodeTradeId(kTicket.tradeId));
+  Send(TradeMessage::CompletionItems, ItemsBytes({core::MakeItem(kBoreas)}));
+  Send(TradeMessage::SelectedItemsUpdate, ItemsBytes({core::MakeItem(kBoreas)}));
+  ASSERT_TRUE(Pump([this] { return !guest.trades.InSession(); }));
+  ASSERT_TRUE(guest.trades.lastOutcome);
+  EXPECT_TRUE(guest.trades.lastOutcome->completed);
+  EXPECT_EQ(notes, (std::vector<std::string>{"Trade is completed:Check your Inventory!"}));
+  EXPECT_EQ(Ids(guest.playerData.items), (std::vector<int32_t>{kMarlin}));
+}
+
+TEST_F(CompletedByHost, ReceivedItemsAreTakenAsTheGameWouldHaveMadeThemOrRefused) {
+  using core::StatOptions;
+  const core::ItemStats wear{StatOptions::Wear, "0.20000000000000:15"}, worn{StatOptions::Condition, "Field Tested"};
+  struct Case {
+    const char* what;
+    Stats sent;
+    std::optional<Stats> kept;  // nothing: the trade is refused
+  } cases[] = {
+      {"a wear that is no number", {{StatOptions::Wear, "NaN:inf"}, worn}, std::nullopt},
+      {"a condition that does not exist", {wear, {StatOptions::Condition, "Pristine Beyond Words"}}, std::nullopt},
+      {"a sticker the catalog lacks", {wear, worn, {StatOptions::Sticker, "999999999"}}, std::nullopt},
+      // Last: the client owns a Marlin then.
+      {"invented extras are dropped, the counter reset",
+       {wear,
+        worn,
+        {StatOptions::StatTrak, "912"},
+        {StatOptions::StatTrak, "5"},
+        {StatOptions::Equipped, "CT"},
+        {StatOptions::Equipped, "T"},
+        {StatOptions::OperationCoin, "Gold:3:01 May 2026"}},
+       Stats{wear, worn, {StatOptions::StatTrak, "0"}, {StatOptions::isNew, std::nullopt}}},
+  };
+  bool first = true;
+  for (const auto& c : cases) {
+    if (!first) {
+      guest.trades.lastOutcome.reset();
+      received.clear();
+      guest.trades.ConnectToOffer(address);
+      ASSERT_TRUE(Pump([this] { return peer && !received.empty(); })) << c.what;
+      Send(TradeMessage::PrepareData, ProfileBytes("Mallory"));
+      ASSERT_TRUE(Pump([this] { return guest.trades.OtherProfileArrived(); })) << c.what;
+    }
+    first = false;
+    ASSERT_TRUE(RunUpToTheClientsCompletion(c.sent)) << c.what;
+    if (c.kept) {
+      Send(TradeMessage::CompletionAccepted, EncodeTradeId(kTicket.tradeId));
+      ASSERT_TRUE(Pump([this] { return guest.trades.lastOutcome.has_value(); })) << c.what;
+      ASSERT_TRUE(guest.trades.lastOutcome->completed) << c.what;
+      ASSERT_EQ(Ids(guest.playerData.items), (std::vector<int32_t>{kMarlin})) << c.what;
+      EXPECT_EQ(guest.playerData.items[0]->itemStats, *c.kept) << c.what;
+    } else {
+      ASSERT_TRUE(Pump([this] { return !guest.trades.InSession(); })) << c.what;
+      EXPECT_FALSE(GotCompletion()) << c.what;
+      EXPECT_EQ(guest.playerData.items, (core::ItemList{kestrel})) << c.what;
+      ASSERT_TRUE(guest.trades.lastOutcome) << c.what;
+      EXPECT_FALSE(guest.trades.lastOutcome->completed) << c.what;
+      EXPECT_EQ(guest.trades.lastOutcome->reason.rfind("An offered Marlin-9 has ", 0), 0u) << c.what;
+    }
+  }
 }
 
 }  // namespace

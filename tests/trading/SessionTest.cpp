@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/DataSystem.h"
+#include "core/SaveLimits.h"
 #include "tests/trading/TradeFixture.h"
 
 namespace trading::test {
@@ -242,6 +243,78 @@ TEST_F(TradeSessionTest, ItemsSoldWhileInTheOfferCancelTheTradeAndNothingMoves) 
   EXPECT_EQ(Ids(host.playerData.items), std::vector<int32_t>{});
   EXPECT_EQ(hostNotes,
             (std::vector<std::string>{"Trade is cancelled:Your offered items are no longer all in your inventory."}));
+}
+
+// Items the trade screens do not list (coins), so that a full inventory costs no tiles.
+void FillUp(game::Game& g, size_t count) {
+  for (size_t i = 0; i < count; ++i) Give(g, kCoin);
+}
+
+TEST_F(TradeSessionTest, AnOfferThatWouldOverfillEitherInventoryIsRefusedAndBothPlayersAreTold) {
+  constexpr size_t kFull = core::limits::kMaxItemsPerProfile;
+  struct Case {
+    const char* what;
+    bool hostFull;
+  } cases[] = {{"a full client", false}, {"a full host", true}};
+  for (const auto& c : cases) {
+    hostNotes.clear();
+    guestNotes.clear();
+    host.playerData.items.clear();
+    guest.playerData.items.clear();
+    FillUp(c.hostFull ? host : guest, kFull - 1);  // and one more below: full
+    const auto marlin = Give(host, kMarlin);
+    const auto kestrel = Give(guest, kKestrel);
+    Connect();
+    if (c.hostFull) {
+      ASSERT_TRUE(Switch(guest, kestrel));
+    } else {
+      ASSERT_TRUE(Switch(host, marlin));
+    }
+    ASSERT_TRUE(Pump([this] { return host.trades.lastOutcome && guest.trades.lastOutcome; })) << c.what;
+    EXPECT_FALSE(host.trades.lastOutcome->completed) << c.what;
+    EXPECT_FALSE(guest.trades.lastOutcome->completed) << c.what;
+    const std::string why =
+        std::string(c.hostFull ? "Hana" : "Gus") + "'s inventory would hold 100001 items, more than 100000.";
+    const std::string theirs = "Trade is cancelled:The other player's game refused the trade: " + why;
+    EXPECT_EQ(c.hostFull ? hostNotes : guestNotes, (std::vector<std::string>{"Trade is cancelled:" + why})) << c.what;
+    EXPECT_EQ(c.hostFull ? guestNotes : hostNotes, (std::vector<std::string>{theirs})) << c.what;
+    EXPECT_EQ(host.playerData.items.size(), c.hostFull ? kFull : 1) << c.what;
+    EXPECT_EQ(guest.playerData.items.size(), c.hostFull ? 1 : kFull) << c.what;
+    EXPECT_TRUE(Owns(host, marlin) && Owns(guest, kestrel)) << c.what;
+    guest.trades.CancelTradeOffer();
+    host.trades.CancelTradeOffer();
+    ASSERT_TRUE(Pump([this] { return !host.trades.InSession() && !guest.trades.InSession(); }));
+    host.trades.lastOutcome.reset();
+    guest.trades.lastOutcome.reset();
+  }
+}
+
+TEST_F(TradeSessionTest, AnOfferThatFitsUntilTheClientTakesBackAnItemIsRefusedAtCompletion) {
+  FillUp(guest, core::limits::kMaxItemsPerProfile - 2);
+  const auto kestrel = Give(guest, kKestrel);
+  const auto talon = Give(guest, kTalon);
+  const auto marlin = Give(host, kMarlin);
+  const auto crane = Give(host, kPaperCrane);
+  Connect();
+  ASSERT_TRUE(Switch(guest, kestrel));
+  ASSERT_TRUE(Switch(guest, talon));
+  ASSERT_TRUE(Switch(host, marlin));
+  ASSERT_TRUE(Switch(host, crane));
+  ASSERT_TRUE(Pump(
+      [this] { return guest.trades.HostItemsContent.Count() == 2 && host.trades.ClientItemsContent.Count() == 2; }));
+  ASSERT_TRUE(Switch(guest, talon, false));  // 100 000 - 1 + 2 now
+  ASSERT_TRUE(Pump([this] { return host.trades.ClientItemsContent.Count() == 1; }));
+  guest.trades.ReadyButton();
+  ASSERT_TRUE(Pump([this] { return host.trades.readyStates[1]; }));
+  host.trades.ReadyButton();
+  ASSERT_TRUE(Pump([this] { return host.trades.lastOutcome && guest.trades.lastOutcome; }));
+  EXPECT_FALSE(guest.trades.lastOutcome->completed);
+  EXPECT_FALSE(host.trades.lastOutcome->completed);
+  EXPECT_EQ(guest.trades.lastOutcome->reason, "Gus's inventory would hold 100001 items, more than 100000.");
+  EXPECT_EQ(host.trades.lastOutcome->reason,
+            "The other player's game refused the trade: Gus's inventory would hold 100001 items, more than 100000.");
+  EXPECT_EQ(guest.playerData.items.size(), core::limits::kMaxItemsPerProfile);
+  EXPECT_TRUE(Owns(host, marlin) && Owns(host, crane) && Owns(guest, kestrel));
 }
 
 }  // namespace

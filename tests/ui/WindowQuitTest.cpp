@@ -131,10 +131,11 @@ TEST(WindowQuit, ClosingTheLoadingScreenQuitsAndSavesOnceEverythingIsRead) {
       first.playerData.dollars = 1234.5f;
       first.QuitSave();
     }
-    // The five save files, the manifest that commits them, and our own statistics, settings and
-    // economy samples.
+    // The five save files, the trade journal and the manifest that commits them, and our own
+    // statistics, settings and economy samples.
     const auto before = FilesIn(dir.path);
-    ASSERT_EQ(before.size(), 9u);
+    ASSERT_EQ(before.size(), 10u);
+    ASSERT_TRUE(before.contains("tradeJournal.tj"));
     ASSERT_TRUE(before.contains("saveSet.manifest"));
     ASSERT_TRUE(before.contains("unboxingStats.json"));
     ASSERT_TRUE(before.contains("preferences.json"));
@@ -159,7 +160,7 @@ TEST(WindowQuit, ClosingTheLoadingScreenQuitsAndSavesOnceEverythingIsRead) {
       EXPECT_EQ(after, before) << "a file not read yet would be written from empty lists";
       continue;
     }
-    ASSERT_EQ(after.size(), 9u);
+    ASSERT_EQ(after.size(), 10u);
     EXPECT_NE(after.at("saveSet.manifest"), before.at("saveSet.manifest"));
     core::Data profile;
     ASSERT_EQ(core::DecodeData(after.at("playerData.pd"), profile), std::nullopt);
