@@ -66,7 +66,7 @@ const std::vector<std::string_view>& SaveArchiveNames() {
   static const std::vector<std::string_view> names = {
       "playerData.pd", "gameState.pd",       "marketplaceData.pd", "pricesHistory.pd",
       "botsData.pd",   "saveSet.manifest",   "unboxingStats.json", "preferences.json",
-      "economySeries.json"};
+      "economySeries.json", "tradeJournal.tj"};
   return names;
 }
 

@@ -254,7 +254,8 @@ std::vector<std::string> ReadBackSaves(const core::GameOptions& options) {
   std::vector<std::string> refused;
   const std::string_view files[] = {core::kPlayerDataFile,       core::kGameStateFile,    core::kMarketplaceFile,
                                     core::kPricesHistoryFile,    core::kBotsDataFile,     core::kSaveManifestFile,
-                                    containers::kUnboxingStatsFile, kPreferencesFile,     market::kEconomySeriesFile};
+                                    containers::kUnboxingStatsFile, kPreferencesFile,     market::kEconomySeriesFile,
+                                    core::kTradeJournalFile};
   for (const auto name : files) {
     std::error_code ec;
     const auto from = core::SaveFilePath(options.dataDir, name);
