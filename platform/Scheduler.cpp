@@ -196,7 +196,7 @@ void Scheduler::RunDue() { RunPass(Now()); }
 void Scheduler::AdvanceBy(ManualClock& clock, double seconds) {
   const double target = clock.Seconds() + std::max(0.0, seconds);
   while (!heap_.empty()) {
-    const double wake = tasks_[heap_.front().slot].wake;
+    const double wake = TimeOf(heap_.front().wake);
     if (wake > target) break;
     const double now = clock.Seconds();
     // Something already due (a frame wait) moves time on by one frame.

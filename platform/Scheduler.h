@@ -156,6 +156,9 @@ class Scheduler {
     const auto bits = std::bit_cast<uint64_t>(t);
     return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
   }
+  static double TimeOf(uint64_t order) {
+    return std::bit_cast<double>(order >> 63 ? order & ~(uint64_t{1} << 63) : ~order);
+  }
 
   static uint64_t IdOf(uint32_t slot, uint32_t generation) {
     return (static_cast<uint64_t>(generation) << 32) | (static_cast<uint64_t>(slot) + 1);
