@@ -2,6 +2,7 @@
 // the bots' match lobbies. A day of game time should take under 5 s of wall time, and a frame at
 // real time (300 frames a second) under 1 ms of CPU, also with the local player's match on screen.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 struct StartedWorld {
   fs::path dir;
   std::unique_ptr<game::Game> game;
-  StartedWorld() {
+  explicit StartedWorld(bool localPlayer = true) {
     std::string pattern = (fs::temp_directory_path() / "world-bench-XXXXXX").string();
     dir = ::mkdtemp(pattern.data());
     core::GameOptions o;
@@ -24,7 +25,7 @@ struct StartedWorld {
     o.manualClock = true;
     o.seeded = true;
     o.seed = 1;
-    o.newProfileNickname = "Jun";
+    if (localPlayer) o.newProfileNickname = "Jun";
     o.logLine = [](const std::string&) {};
     game = std::make_unique<game::Game>(o);
     if (game->Start()) throw std::runtime_error("the game did not start");
@@ -48,6 +49,25 @@ void BM_WholeWorldDay(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WholeWorldDay)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The headless run's world (`--simulate 24h --seed 1`: no local player) for one day and for a
+// week: the CPU of a day should stay under a second, and the peak memory should not grow with the
+// days (the census keeps counts, not items).
+void BM_HeadlessWorldDays(benchmark::State& state) {
+  const auto days = static_cast<double>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    StartedWorld w(false);
+    state.ResumeTiming();
+    const auto r = game::Simulate(*w.game, days * 24 * 3600.0);
+    benchmark::DoNotOptimize(r.bots.actions);
+    if (!r.census.Balanced()) state.SkipWithError("the census is not balanced");
+  }
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_HeadlessWorldDays)->Arg(1)->Arg(7)->Unit(benchmark::kSecond)->Iterations(1)->MeasureProcessCPUTime();
 
 // One frame of the window's loop at real time, after an hour of play: every routine due runs.
 void BM_WholeWorldFrame(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "core/Database.h"
 
+#include <algorithm>
+
 namespace core {
 
 std::vector<std::string> Database::DefaultNameTags() {
@@ -31,9 +33,21 @@ std::vector<std::string> Database::DefaultNameTags() {
 }
 
 void Database::RebuildIndex() {
+  constexpr int32_t kTableBound = 1 << 20;
+  int32_t top = -1;
+  for (const auto& e : dbItems)
+    if (e.id >= 0 && e.id < kTableBound) top = std::max(top, e.id);
+  byId_.assign(static_cast<size_t>(top + 1), kNoEntry);
   firstById_.clear();
-  firstById_.reserve(dbItems.size());
-  for (size_t i = 0; i < dbItems.size(); ++i) firstById_.try_emplace(dbItems[i].id, i);
+  for (size_t i = 0; i < dbItems.size(); ++i) {
+    const int32_t id = dbItems[i].id;
+    if (id >= 0 && id <= top) {
+      auto& at = byId_[static_cast<size_t>(id)];
+      if (at == kNoEntry) at = static_cast<uint32_t>(i);
+    } else {
+      firstById_.try_emplace(id, i);
+    }
+  }
 }
 
 std::vector<platform::SpriteSet*> Database::PictureSets() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,10 @@ class Database {
   // The catalog entry of an id: the first in file order, or null. O(1) through an index that
   // gives the same answer as the scan.
   const DBItem* FindItem(int32_t id) const {
+    if (id >= 0 && static_cast<size_t>(id) < byId_.size()) {
+      const uint32_t at = byId_[static_cast<size_t>(id)];
+      return at == kNoEntry ? nullptr : &dbItems[at];
+    }
     const auto it = firstById_.find(id);
     return it == firstById_.end() ? nullptr : &dbItems[it->second];
   }
@@ -47,6 +52,9 @@ class Database {
   std::vector<const platform::SpriteSet*> PictureSets() const;
 
  private:
+  static constexpr uint32_t kNoEntry = UINT32_MAX;
+  // Prices look an id up on every call: ids up to a bound index a table, the rest a map.
+  std::vector<uint32_t> byId_;
   std::unordered_map<int32_t, size_t> firstById_;
 };
 

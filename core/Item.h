@@ -70,7 +70,16 @@ struct Item {
     return false;
   }
 
-  bool operator==(const Item&) const = default;
+  bool operator==(const Item& o) const { return id == o.id && itemStats == o.itemStats; }
+
+  // A number the price last read from a property's text, with the text it read: the same text
+  // is not parsed again, a changed one is. Not part of the item's value.
+  struct ParsedText {
+    std::string text;
+    double value = 0;
+    bool filled = false;
+  };
+  mutable ParsedText parsedWear;
 };
 
 using ItemPtr = std::shared_ptr<Item>;

@@ -293,6 +293,8 @@ void Game::SyncItemGames() {
   const bool casino = shell->mainMenu.menus.IsShown("CasinoPanel");
   const auto& games = shell->casinoMenu.menus;
   jackpotGame->JackpotPanel.visible = casino && games.IsShown("JackpotPanel");
+  if (jackpotGame->JackpotPanel.visible) jackpotGame->RefreshLists();
+  if (crashGame) crashGame->SetShown(casino && games.IsShown("CrashPanel"));
   lotteryGame->LotteryPanel.visible = casino && games.IsShown("LotteryPanel");
   tournaments->MatchBettingPanel.visible = casino && games.IsShown("MatchBettingPanel");
   const bool upgrader = casino && games.IsShown("UpgraderPanel");

@@ -82,34 +82,39 @@ std::map<core::ItemPtr, int> WorldItems(const Game& g) {
 }
 
 SimulationReport::Census TakeCensus(const std::map<core::ItemPtr, int>& before, const std::map<core::ItemPtr, int>& after,
-                                    const std::vector<core::ItemFlow::Event>& events) {
+                                    const core::ItemFlow& flow) {
   SimulationReport::Census c;
   c.atStart = before.size();
   c.atEnd = after.size();
-  // Each item in the world by the rules, with the rule that brought it ("" for the start).
-  std::unordered_map<const core::Item*, std::string_view> world;
+  for (const auto& [rule, n] : flow.RecordedEnteredBy()) {
+    c.entered += n;
+    c.enteredBy[std::string(rule)] += n;
+  }
+  for (const auto& [rule, n] : flow.RecordedLeftBy()) {
+    c.left += n;
+    c.leftBy[std::string(rule)] += n;
+  }
+  std::unordered_map<const core::Item*, const core::Item*> atStart;
+  for (const auto& [item, places] : before) atStart.emplace(item.get(), item.get());
   const auto fault = [&](std::string_view what, const core::Item& item, std::string_view note) {
     c.faults.push_back(std::string(what) + ": item " + std::to_string(item.id) +
                        (note.empty() ? std::string() : " (" + std::string(note) + ")"));
   };
-  for (const auto& [item, places] : before) world.emplace(item.get(), std::string_view());
-  for (const auto& e : events) {
-    if (e.entered) {
-      ++c.entered;
-      ++c.enteredBy[std::string(e.rule)];
-      if (!world.emplace(e.item.get(), e.rule).second) {
-        ++c.enteredTwice;
-        fault("entered twice", *e.item, e.rule);
-      }
-    } else {
-      ++c.left;
-      ++c.leftBy[std::string(e.rule)];
-      if (world.erase(e.item.get()) == 0) {
-        ++c.leftUnheld;
-        fault("left unheld", *e.item, e.rule);
-      }
-    }
+  // Each item in the world by the rules, with the rule that brought it ("" for the start): the
+  // items the record saw, along the path of their start, and the start's items it did not see.
+  std::unordered_map<const core::Item*, std::pair<const core::Item*, std::string_view>> world;
+  for (const auto& [address, track] : flow.Tracks()) {
+    const auto started = atStart.find(address);
+    const bool fromStart = started != atStart.end();
+    const auto& path = track.path[fromStart ? 1 : 0];
+    c.enteredTwice += path.enteredTwice;
+    c.leftUnheld += path.leftUnheld;
+    if (path.in) world.emplace(address, std::pair{fromStart ? started->second : track.held.get(), path.rule});
   }
+  for (const auto& f : flow.Faults())
+    if (f.start == (atStart.contains(f.item) ? 1 : 0)) c.faults.push_back(f.text);
+  for (const auto& [item, places] : before)
+    if (!flow.Tracks().contains(item.get())) world.emplace(item.get(), std::pair{item.get(), std::string_view()});
   for (const auto& [item, places] : after) {
     if (world.erase(item.get()) == 0) {
       ++c.madeOutsideRules;
@@ -122,8 +127,8 @@ SimulationReport::Census TakeCensus(const std::map<core::ItemPtr, int>& before, 
     c.appeared += !before.contains(item);
   }
   c.lost = world.size();
-  for (const auto& [item, rule] : world)
-    fault("lost", *item, rule.empty() ? "there at the start" : "entered by " + std::string(rule));
+  for (const auto& [address, entry] : world)
+    fault("lost", *entry.first, entry.second.empty() ? "there at the start" : "entered by " + std::string(entry.second));
   // The same few for the same run, whatever the items' addresses.
   std::sort(c.faults.begin(), c.faults.end());
   if (c.faults.size() > 10) c.faults.resize(10);
@@ -207,7 +212,7 @@ SimulationReport Simulate(Game& g, double seconds) {
   CollectHours(g, startedAt, hourly);
   SimulationReport r = Measure(g);
   r.hourly = std::move(hourly);
-  r.census = TakeCensus(before, WorldItems(g), g.ctx.itemFlow.Events());
+  r.census = TakeCensus(before, WorldItems(g), g.ctx.itemFlow);
   g.ctx.itemFlow.Record(false);
   r.gameSeconds = seconds;
   r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

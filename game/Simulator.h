@@ -100,10 +100,10 @@ SimulationReport Measure(const Game& game);
 // places that hold it; the daily reward's slots only show what was given. The map keeps the items
 // alive, so no freed address comes back as a new item.
 std::map<core::ItemPtr, int> WorldItems(const Game& game);
-// Replays what the rules made and used up, in order, from the world `before` and compares the
-// result with the world `after`.
+// Follows what the rules made and used up, as the flow recorded it, from the world `before` and
+// compares the result with the world `after`. `before` must be taken as the record begins.
 SimulationReport::Census TakeCensus(const std::map<core::ItemPtr, int>& before, const std::map<core::ItemPtr, int>& after,
-                                    const std::vector<core::ItemFlow::Event>& events);
+                                    const core::ItemFlow& flow);
 
 // Reads the save set in `options.dataDir` back as the next start would (the same readers and
 // bounds, on a copy, so nothing there is moved), and returns what that start would not take

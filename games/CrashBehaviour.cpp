@@ -1,5 +1,6 @@
 #include "games/CrashBehaviour.h"
 
+#include "items/ItemPrice.h"
 #include "platform/Format.h"
 
 namespace games {
@@ -53,23 +54,22 @@ platform::Routine CrashBehaviour::Preparation() {
   isStarted = false;
   // Only bets placed before the first round can still be in play here; they stay for this round.
   std::erase_if(data_.crashBets, [](const CrashBets& b) { return b.betStatus != BetStatus::InProcess; });
-  BetsContent.Clear();
-  for (size_t i = 0; i < data_.crashBets.size(); ++i) {
-    BetsContent.Add().crashBet = i;
-    RefreshTile(i);
-  }
+  crashed_ = false;
   localBet_ = -1;
   BetButton.interactable = true;
   CashoutButton.visible = false;
-  std::string history = "Round History: ";
-  for (const float v : roundHistory) history += platform::Format("{0:0.00}x ", v);
-  RoundHistoryText.text = history;
   SetChart(0, 5);
+  if (shown_) {
+    RefreshLists();
+  } else {
+    BetsContent.Clear();
+    for (size_t i = 0; i < data_.crashBets.size(); ++i) RefreshTile(i);
+  }
   crashGraph.lineColor = kClimbGreen;
   crashGraph.fillColor = {kClimbGreen.r, kClimbGreen.g, kClimbGreen.b, kFillAlpha};
   ValueText.color = kWhite;
   for (timerTenths = 100; timerTenths > 0; --timerTenths) {
-    ValueText.text = platform::Format("Next round in: {0}.{1}s", timerTenths / 10, timerTenths % 10);
+    if (shown_) RefreshValueText();
     co_await platform::Seconds{0.1};
   }
 }
@@ -87,8 +87,7 @@ platform::Routine CrashBehaviour::Climb() {
   value = 1;
   loseValue = DrawCrashPoint(s_.ctx.random);
   float interval = s_.ctx.random.Float(0.25f, 0.3f);
-  ValueText.text = platform::Format("{0:0.00}x", value);
-  if (localBet_ >= 0) CashoutText.text = platform::Format("Cash out\n@ {0:0.00}$", LocalStake() * value);
+  if (shown_) RefreshValueText();
   for (;;) {
     co_await platform::Seconds{interval};
     if (Tick(interval)) break;
@@ -105,20 +104,20 @@ bool CrashBehaviour::Tick(float& interval) {
   }
   if (!inPlay) value = loseValue;
   value += 0.01f;
-  ValueText.text = platform::Format("{0:0.00}x", value);
   SetChart(value - 1, value + 5);
   if (interval > 0.035f) interval -= 0.002f;
   if (value >= loseValue) {
     Crash();
     return true;
   }
-  if (localBet_ >= 0) CashoutText.text = platform::Format("Cash out\n@ {0:0.00}$", LocalStake() * value);
+  if (shown_) RefreshValueText();
   return false;
 }
 
 void CrashBehaviour::Crash() {
   CashoutButton.visible = false;
-  ValueText.text = platform::Format("Crashed\n@ {0:0.00}x", value);
+  crashed_ = true;
+  if (shown_) RefreshValueText();
   ValueText.color = kRed;
   crashGraph.lineColor = kRed;
   crashGraph.fillColor = {1, 0, 0, kFillAlpha};
@@ -157,9 +156,8 @@ void CrashBehaviour::PlaceABet(const core::ItemList& _bet, const std::string& ni
   s_.players.RemoveItems(_bet, nickname);
   ++betsPlaced;
   if (requestMissionProgress) requestMissionProgress(core::MissionType::Crash, nickname, "Play");
-  auto& tile = BetsContent.Add();
-  tile.crashBet = data_.crashBets.size() - 1;
-  RefreshTile(tile.crashBet);
+  if (shown_) BetsContent.Add().crashBet = data_.crashBets.size() - 1;
+  RefreshTile(data_.crashBets.size() - 1);
 }
 
 void CrashBehaviour::CashoutBet(const std::string& nickname) {
@@ -192,12 +190,54 @@ float CrashBehaviour::LocalStake() const {
 }
 
 void CrashBehaviour::SetChart(float set0, float set1) {
+  chart_ = {set0, set1};
+  if (!shown_) return;
   crashGraph.SetPoints({{0, 0}, {1, set0}});
   crashGraphLimit.SetPoints({{0, 5}, {1, set1}});
 }
 
+void CrashBehaviour::SetShown(bool shown) {
+  if (shown == shown_) return;
+  shown_ = shown;
+  if (!shown) return;
+  SetChart(chart_[0], chart_[1]);
+  RefreshLists();
+  RefreshValueText();
+}
+
+void CrashBehaviour::RefreshLists() {
+  BetsContent.Clear();
+  for (size_t i = 0; i < data_.crashBets.size(); ++i) {
+    BetsContent.Add().crashBet = i;
+    RefreshTile(i);
+  }
+  std::string history = "Round History: ";
+  for (const float v : roundHistory) history += platform::Format("{0:0.00}x ", v);
+  RoundHistoryText.text = history;
+}
+
+void CrashBehaviour::RefreshValueText() {
+  if (!isStarted) {
+    if (timerTenths > 0)
+      ValueText.text = platform::Format("Next round in: {0}.{1}s", timerTenths / 10, timerTenths % 10);
+    return;
+  }
+  if (crashed_) {
+    ValueText.text = platform::Format("Crashed\n@ {0:0.00}x", value);
+    return;
+  }
+  ValueText.text = platform::Format("{0:0.00}x", value);
+  if (localBet_ >= 0) CashoutText.text = platform::Format("Cash out\n@ {0:0.00}$", LocalStake() * value);
+}
+
 void CrashBehaviour::RefreshTile(size_t betIndex) {
   if (betIndex >= data_.crashBets.size()) return;
+  if (!shown_) {
+    // No rows to fill; the stake and the winnings are still kept dearest first, as rows show them.
+    items::SortByPrice(s_.ctx.database, data_.crashBets[betIndex].bet);
+    items::SortByPrice(s_.ctx.database, data_.crashBets[betIndex].winnings);
+    return;
+  }
   CrashBetBehaviour* tile = nullptr;
   for (auto& t : BetsContent)
     if (t->crashBet == betIndex) tile = t.get();

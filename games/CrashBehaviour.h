@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ class CrashBehaviour {
   void Start();
 
   void PlaceABet(const core::ItemList& _bet, const std::string& nickname);
+  // Texts, chart and tiles are kept up to date only while the screen is shown; showing it builds
+  // them from the round as it stands.
+  void SetShown(bool shown);
   // The empty nickname stands for the local player.
   void CashoutBet(const std::string& nickname);
 
@@ -78,12 +82,17 @@ class CrashBehaviour {
   void Crash();
   void RefreshTile(size_t betIndex);
   void SetChart(float set0, float set1);
+  void RefreshLists();
+  void RefreshValueText();
   CrashBets* FindBet(const std::string& nickname);
   float LocalStake() const;
 
   GameServices s_;
   CrashData& data_;
   int localBet_ = -1;  // the local player's bet in this round, -1: none
+  bool shown_ = true;
+  bool crashed_ = false;
+  std::array<float, 2> chart_{0, 5};
   platform::RoutineGroup routines_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "items/ItemPrice.h"
 #include "platform/Format.h"
 
 namespace games {
@@ -115,36 +116,51 @@ platform::Routine JackpotBehaviour::Draw() {
 }
 
 void JackpotBehaviour::UpdateInfo() {
+  const float pot = s_.items.GetItemListPrice(data_.jackpotBank);
+  BankInfoText.text = platform::Format("{0}/50\n{1:0.00}$", data_.jackpotBank.size(), pot);
+  tweens_.KillAll();
+  tweens_.Start(platform::FillTo(JackpotSlider, static_cast<float>(data_.jackpotBank.size()) / kPotSize, 1.0));
+  for (const auto& p : data_.jackpotPlayers) {
+    if (p.nickname != s_.LocalNickname()) continue;
+    const float own = s_.items.GetItemListPrice(p.bet);
+    BetButton.visible = false;
+    BetInfoText.visible = true;
+    BetInfoText.text = platform::Format("You placed {0} items worth {1:0.00}$\nWinning chance: {2:0.00}%", p.bet.size(),
+                                        own, pot > 0 ? own / pot * 100 : 0.0f);
+  }
+  // The lists are built for a shown screen only; a hidden one builds them when it is shown. The
+  // stakes are kept dearest first either way, as their rows show them.
+  listsStale_ = true;
+  if (JackpotPanel.visible) {
+    RefreshLists();
+  } else {
+    for (auto& p : data_.jackpotPlayers) items::SortByPrice(s_.ctx.database, p.bet);
+  }
+}
+
+void JackpotBehaviour::RefreshLists() {
+  if (!listsStale_) return;
+  listsStale_ = false;
   PlayersContent.Clear();
   BetsContent.Clear();
   const float pot = s_.items.GetItemListPrice(data_.jackpotBank);
-  auto share = [&](const JackpotPlayer& p) { return pot > 0 ? s_.items.GetItemListPrice(p.bet) / pot * 100 : 0.0f; };
+  std::vector<float> shares;
+  shares.reserve(data_.jackpotPlayers.size());
+  for (const auto& p : data_.jackpotPlayers)
+    shares.push_back(pot > 0 ? s_.items.GetItemListPrice(p.bet) / pot * 100 : 0.0f);
   for (size_t i = 0; i < data_.jackpotPlayers.size(); ++i) {
     auto& tile = BetsContent.Add();
     tile.bet = i;
     RefreshBetTile(tile);
-    tile.Nickname.text =
-        platform::Format("{0} ({1:0.00}%)", data_.jackpotPlayers[i].nickname, share(data_.jackpotPlayers[i]));
+    tile.Nickname.text = platform::Format("{0} ({1:0.00}%)", data_.jackpotPlayers[i].nickname, shares[i]);
   }
-  BankInfoText.text = platform::Format("{0}/50\n{1:0.00}$", data_.jackpotBank.size(), pot);
-  tweens_.KillAll();
-  tweens_.Start(platform::FillTo(JackpotSlider, static_cast<float>(data_.jackpotBank.size()) / kPotSize, 1.0));
-
-  std::vector<const JackpotPlayer*> byShare;
-  for (const auto& p : data_.jackpotPlayers) byShare.push_back(&p);
-  std::stable_sort(byShare.begin(), byShare.end(),
-                   [&](const JackpotPlayer* a, const JackpotPlayer* b) { return share(*a) > share(*b); });
-  for (const auto* p : byShare) {
+  std::vector<size_t> byShare(shares.size());
+  for (size_t i = 0; i < byShare.size(); ++i) byShare[i] = i;
+  std::stable_sort(byShare.begin(), byShare.end(), [&](size_t a, size_t b) { return shares[a] > shares[b]; });
+  for (const size_t i : byShare) {
     auto& tile = PlayersContent.Add();
-    tile.avatar.sprite = AvatarSprite(s_, s_.players.ReturnPlayerAvatar(p->nickname));
-    tile.text.text = platform::Format("{0:0.00}%", share(*p));
-  }
-  for (const auto& p : data_.jackpotPlayers) {
-    if (p.nickname != s_.LocalNickname()) continue;
-    BetButton.visible = false;
-    BetInfoText.visible = true;
-    BetInfoText.text = platform::Format("You placed {0} items worth {1:0.00}$\nWinning chance: {2:0.00}%", p.bet.size(),
-                                        s_.items.GetItemListPrice(p.bet), share(p));
+    tile.avatar.sprite = AvatarSprite(s_, s_.players.ReturnPlayerAvatar(data_.jackpotPlayers[i].nickname));
+    tile.text.text = platform::Format("{0:0.00}%", shares[i]);
   }
 }
 

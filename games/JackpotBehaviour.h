@@ -36,6 +36,8 @@ class JackpotBehaviour {
 
   void PlaceABet(const core::ItemList& _bet, const std::string& nickname);
   void UpdateInfo();
+  // Builds the bet and share lists when they changed while the screen was hidden.
+  void RefreshLists();
 
   // The last ticket of a stake worth `stake` that starts at `first`: the value in cents plus the
   // first ticket, rounded half to even.
@@ -79,6 +81,7 @@ class JackpotBehaviour {
   GameServices s_;
   JackpotData& data_;
   int32_t winningTicket_ = 0;
+  bool listsStale_ = true;
   platform::Tweener tweens_;
   platform::RoutineGroup routines_;
 };

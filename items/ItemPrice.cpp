@@ -1,6 +1,9 @@
 #include "items/ItemPrice.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
 
 #include "items/WearTiers.h"
 #include "platform/Format.h"
@@ -38,8 +41,16 @@ float GetItemPrice(const core::Database& db, const core::Item& item) {
   if (!wearStat) return FloorPrice(entry->price);
 
   // The price is 32-bit arithmetic throughout, the wear included.
-  const float wear =
-      wearStat->statCapacity ? static_cast<float>(ReadWear(*wearStat->statCapacity).value_or(0.0)) : 0.0f;
+  float wear = 0;
+  if (wearStat->statCapacity) {
+    auto& memo = item.parsedWear;
+    if (!memo.filled || memo.text != *wearStat->statCapacity) {
+      memo.text = *wearStat->statCapacity;
+      memo.value = ReadWear(memo.text).value_or(0.0);
+      memo.filled = true;
+    }
+    wear = static_cast<float>(memo.value);
+  }
   const bool premium = item.HasStat(StatOptions::StatTrak) || item.HasStat(StatOptions::Souvenir);
   const float a = AdjustedBase(entry->price, wear, premium);
   float price = a;
@@ -61,6 +72,20 @@ float GetItemListPrice(const core::Database& db, const core::ItemList& items) {
     if (item) total += GetItemPrice(db, *item);
   }
   return total;
+}
+
+void SortByPrice(const core::Database& db, core::ItemList& items) {
+  std::vector<float> prices;
+  prices.reserve(items.size());
+  for (const auto& item : items) prices.push_back(GetItemPrice(db, *item));
+  if (std::is_sorted(prices.begin(), prices.end(), std::greater<float>())) return;
+  std::vector<size_t> order(items.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return prices[a] > prices[b]; });
+  core::ItemList sorted;
+  sorted.reserve(items.size());
+  for (const size_t i : order) sorted.push_back(std::move(items[i]));
+  items = std::move(sorted);
 }
 
 }  // namespace items

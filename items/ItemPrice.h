@@ -23,5 +23,7 @@ inline float FloorPrice(float price) { return price < kMinimumPrice ? kMinimumPr
 float GetItemPrice(const core::Database& db, const core::Item& item);
 // The sum over the list in list order, from 0.
 float GetItemListPrice(const core::Database& db, const core::ItemList& items);
+// Dearest first, equal prices in their order; each item is priced once.
+void SortByPrice(const core::Database& db, core::ItemList& items);
 
 }  // namespace items

@@ -25,74 +25,169 @@ void ChildAwaiter::await_resume() {
 }
 
 Scheduler::~Scheduler() {
-  // Frames may own other routines' objects; destroy them before the queue goes.
-  tasks_.clear();
+  // Frames may own other routines' objects; destroy them before the heap goes.
+  for (size_t i = 0; i < tasks_.size(); ++i)
+    if (tasks_[i].live) End(static_cast<uint32_t>(i));
 }
 
 RoutineHandle Scheduler::Start(Routine routine) {
   if (!routine.handle_) return {};
-  const uint64_t id = ++nextId_;
+  uint32_t slot;
+  if (freeSlots_.empty()) {
+    slot = static_cast<uint32_t>(tasks_.size());
+    tasks_.emplace_back();
+    heapIndex_.push_back(kNotQueued);
+  } else {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  Task& task = tasks_[slot];
+  const uint64_t id = IdOf(slot, task.generation);
   auto& p = routine.handle_.promise();
   p.scheduler = this;
   p.taskId = id;
   auto handle = routine.handle_;
-  tasks_.emplace(id, Task{std::move(routine)});
-  Resume(Entry{Now(), 0, id, handle});
+  task.root = std::move(routine);
+  task.live = true;
+  task.stopRequested = false;
+  ++running_;
+  Resume(slot, handle);
   return {id};
 }
 
 void Scheduler::Stop(RoutineHandle h) {
-  auto it = tasks_.find(h.id);
-  if (it == tasks_.end()) return;
-  if (std::find(runningStack_.begin(), runningStack_.end(), h.id) != runningStack_.end()) {
+  Task* task = Find(h.id);
+  if (!task) return;
+  const auto slot = static_cast<uint32_t>(task - tasks_.data());
+  if (std::find(runningStack_.begin(), runningStack_.end(), slot) != runningStack_.end()) {
     // A routine cannot destroy its own frame while it runs; it ends when it next suspends.
-    it->second.stopRequested = true;
+    task->stopRequested = true;
     return;
   }
-  tasks_.erase(it);
+  End(slot);
+}
+
+void Scheduler::End(uint32_t slot) {
+  Task& task = tasks_[slot];
+  if (heapIndex_[slot] != kNotQueued) HeapRemove(heapIndex_[slot]);
+  Routine root = std::move(task.root);
+  task.live = false;
+  task.stopRequested = false;
+  task.waiting = {};
+  ++task.generation;
+  freeSlots_.push_back(slot);
+  --running_;
+  // `root` goes last: its frame may stop or start other routines as it is destroyed.
 }
 
 void Scheduler::Schedule(uint64_t taskId, std::coroutine_handle<> h, double wake) {
-  auto it = tasks_.find(taskId);
-  if (it == tasks_.end()) return;
-  const uint64_t seq = ++nextSeq_;
-  it->second.waitSeq = seq;
-  queue_.push(Entry{wake, seq, taskId, h});
+  Task* task = Find(taskId);
+  if (!task) return;
+  const auto slot = static_cast<uint32_t>(task - tasks_.data());
+  if (heapIndex_[slot] != kNotQueued) HeapRemove(heapIndex_[slot]);
+  task->wake = wake;
+  task->seq = ++nextSeq_;
+  task->waiting = h;
+  HeapPush(slot);
 }
 
-void Scheduler::Resume(const Entry& e) {
-  runningStack_.push_back(e.taskId);
-  e.handle.resume();
+void Scheduler::Resume(uint32_t slot, std::coroutine_handle<> h) {
+  runningStack_.push_back(slot);
+  h.resume();
   runningStack_.pop_back();
-  auto it = tasks_.find(e.taskId);
-  if (it == tasks_.end()) return;
-  auto& task = it->second;
+  Task& task = tasks_[slot];  // the slots may have moved meanwhile
+  if (!task.live) return;
   if (task.root.Done() || task.stopRequested) {
     std::exception_ptr error = task.root.handle_.done() ? task.root.handle_.promise().exception : nullptr;
-    tasks_.erase(it);
+    End(slot);
     if (error) std::rethrow_exception(error);
   }
 }
 
-void Scheduler::DropStaleTop() {
-  while (!queue_.empty()) {
-    const Entry& top = queue_.top();
-    auto it = tasks_.find(top.taskId);
-    if (it != tasks_.end() && it->second.waitSeq == top.seq) return;
-    queue_.pop();
+void Scheduler::Place(uint32_t index, const Entry& e) {
+  heap_[index] = e;
+  heapIndex_[e.slot] = index;
+}
+
+void Scheduler::SiftUp(uint32_t index) {
+  const Entry e = heap_[index];
+  while (index > 0) {
+    const uint32_t parent = (index - 1) / 4;
+    if (!e.Before(heap_[parent])) break;
+    Place(index, heap_[parent]);
+    index = parent;
   }
+  Place(index, e);
+}
+
+void Scheduler::SiftDown(uint32_t index) {
+  const Entry e = heap_[index];
+  const auto n = static_cast<uint32_t>(heap_.size());
+  for (;;) {
+    const uint32_t first = 4 * index + 1;
+    if (first >= n) break;
+    uint32_t child = first;
+    const uint32_t end = std::min(first + 4, n);
+    for (uint32_t c = first + 1; c < end; ++c)
+      if (heap_[c].Before(heap_[child])) child = c;
+    if (!heap_[child].Before(e)) break;
+    Place(index, heap_[child]);
+    index = child;
+  }
+  Place(index, e);
+}
+
+void Scheduler::HeapPush(uint32_t slot) {
+  const Task& t = tasks_[slot];
+  heap_.push_back(Entry{OrderBits(t.wake), t.seq, slot});
+  SiftUp(static_cast<uint32_t>(heap_.size() - 1));
+}
+
+void Scheduler::HeapRemove(uint32_t index) {
+  heapIndex_[heap_[index].slot] = kNotQueued;
+  const Entry last = heap_.back();
+  heap_.pop_back();
+  if (index == heap_.size()) return;
+  Place(index, last);
+  if (index > 0 && last.Before(heap_[(index - 1) / 4])) {
+    SiftUp(index);
+  } else {
+    SiftDown(index);
+  }
+}
+
+void Scheduler::HeapPopFront() {
+  // The hole goes down to a leaf along the earliest children, then the last entry fills it.
+  heapIndex_[heap_[0].slot] = kNotQueued;
+  const Entry last = heap_.back();
+  heap_.pop_back();
+  const auto n = static_cast<uint32_t>(heap_.size());
+  if (n == 0) return;
+  uint32_t hole = 0;
+  for (;;) {
+    const uint32_t first = 4 * hole + 1;
+    if (first >= n) break;
+    uint32_t child = first;
+    const uint32_t end = std::min(first + 4, n);
+    for (uint32_t c = first + 1; c < end; ++c)
+      if (heap_[c].Before(heap_[child])) child = c;
+    Place(hole, heap_[child]);
+    hole = child;
+  }
+  heap_[hole] = last;
+  SiftUp(hole);
 }
 
 void Scheduler::RunPass(double now) {
   const uint64_t passLimit = nextSeq_;
-  for (;;) {
-    DropStaleTop();
-    if (queue_.empty()) return;
-    const Entry top = queue_.top();
-    if (top.wake > now || top.seq > passLimit) return;
-    queue_.pop();
-    tasks_.at(top.taskId).waitSeq = 0;
-    Resume(top);
+  const uint64_t nowBits = OrderBits(now);
+  while (!heap_.empty()) {
+    const Entry top = heap_.front();
+    if (top.wake > nowBits || top.seq > passLimit) return;
+    HeapPopFront();
+    const auto h = tasks_[top.slot].waiting;
+    tasks_[top.slot].waiting = {};
+    Resume(top.slot, h);
   }
 }
 
@@ -100,10 +195,8 @@ void Scheduler::RunDue() { RunPass(Now()); }
 
 void Scheduler::AdvanceBy(ManualClock& clock, double seconds) {
   const double target = clock.Seconds() + std::max(0.0, seconds);
-  for (;;) {
-    DropStaleTop();
-    if (queue_.empty()) break;
-    const double wake = queue_.top().wake;
+  while (!heap_.empty()) {
+    const double wake = TimeOf(heap_.front().wake);
     if (wake > target) break;
     const double now = clock.Seconds();
     // Something already due (a frame wait) moves time on by one frame.

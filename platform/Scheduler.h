@@ -1,9 +1,8 @@
 #pragma once
+#include <bit>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
-#include <queue>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -115,7 +114,7 @@ class Scheduler {
 
   RoutineHandle Start(Routine routine);
   void Stop(RoutineHandle h);
-  bool IsRunning(RoutineHandle h) const { return tasks_.contains(h.id); }
+  bool IsRunning(RoutineHandle h) const { return Find(h.id) != nullptr; }
 
   // Resumes every routine whose wake time has come, in wake order (earlier start first on ties).
   // Routines that start waiting during this call resume in a later call.
@@ -127,36 +126,72 @@ class Scheduler {
   void SetFrameStep(double seconds) { frameStep_ = seconds; }
   double FrameStep() const { return frameStep_; }
 
-  size_t RunningCount() const { return tasks_.size(); }
+  size_t RunningCount() const { return running_; }
   Clock& GetClock() const { return clock_; }
   double Now() const { return clock_.Seconds(); }
 
  private:
   friend struct Routine::WaitAwaiter;
+  static constexpr uint32_t kNotQueued = UINT32_MAX;
+  // A started routine lives in a slot; its handle's id is the slot and the slot's generation, so
+  // a handle of an ended routine never finds the slot's next occupant.
   struct Task {
     Routine root;
-    uint64_t waitSeq = 0;
+    uint32_t generation = 0;
+    bool live = false;
     bool stopRequested = false;
+    double wake = 0;
+    uint64_t seq = 0;
+    std::coroutine_handle<> waiting;  // the frame that waits (the root or a child)
   };
+  // A heap entry names its task's slot; a task waits at most once, so no entry goes stale.
   struct Entry {
-    double wake;
+    uint64_t wake;  // the wake time's bits, in the order of the times
     uint64_t seq;
-    uint64_t taskId;
-    std::coroutine_handle<> handle;
-    bool operator>(const Entry& o) const { return wake != o.wake ? wake > o.wake : seq > o.seq; }
+    uint32_t slot;
+    bool Before(const Entry& o) const { return wake < o.wake || (wake == o.wake && seq < o.seq); }
   };
+  static uint64_t OrderBits(double t) {
+    if (t == 0) t = 0;  // -0 is +0
+    const auto bits = std::bit_cast<uint64_t>(t);
+    return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+  }
+  static double TimeOf(uint64_t order) {
+    return std::bit_cast<double>(order >> 63 ? order & ~(uint64_t{1} << 63) : ~order);
+  }
+
+  static uint64_t IdOf(uint32_t slot, uint32_t generation) {
+    return (static_cast<uint64_t>(generation) << 32) | (static_cast<uint64_t>(slot) + 1);
+  }
+  // The live task of a handle, or nullptr.
+  Task* Find(uint64_t id) {
+    const uint64_t slot = (id & 0xffffffffu) - 1;
+    if (id == 0 || slot >= tasks_.size()) return nullptr;
+    Task& t = tasks_[slot];
+    return t.live && t.generation == (id >> 32) ? &t : nullptr;
+  }
+  const Task* Find(uint64_t id) const { return const_cast<Scheduler*>(this)->Find(id); }
 
   void Schedule(uint64_t taskId, std::coroutine_handle<> h, double wake);
-  void Resume(const Entry& e);
-  void DropStaleTop();
+  void Resume(uint32_t slot, std::coroutine_handle<> h);
   void RunPass(double now);
+  void End(uint32_t slot);  // frees the slot, then destroys the frame
+  // The wake heap, ordered by (wake, seq); four children a node, for fewer levels.
+  void HeapPush(uint32_t slot);
+  void HeapRemove(uint32_t index);
+  void HeapPopFront();
+  void SiftUp(uint32_t index);
+  void SiftDown(uint32_t index);
+  void Place(uint32_t index, const Entry& e);
 
   Clock& clock_;
-  std::unordered_map<uint64_t, Task> tasks_;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
-  uint64_t nextId_ = 0;
+  std::vector<Task> tasks_;
+  std::vector<uint32_t> heapIndex_;  // by slot: its place in the wake heap while it waits
+  std::vector<uint32_t> freeSlots_;
+  size_t running_ = 0;
+  std::vector<Entry> heap_;
   uint64_t nextSeq_ = 0;
-  std::vector<uint64_t> runningStack_;  // routines resuming right now, innermost last
+  std::vector<uint32_t> runningStack_;  // slots of the routines resuming right now, innermost last
   double frameStep_ = 1.0 / 300.0;
 };
 

@@ -196,7 +196,7 @@ TEST_F(BotWorld, TheCensusFindsEveryItemMadeOrLostOutsideTheRules) {
     a.push_back(core::MakeItem(kMarlinTidewater));  // something to take, made by a rule
     flow.Entered(a.back(), "test gift");
     c.fault(*g, a, b);  // last, so that no rule of the bots meets the broken world
-    const auto census = TakeCensus(before, WorldItems(*g), flow.Events());
+    const auto census = TakeCensus(before, WorldItems(*g), flow);
     EXPECT_EQ(census.madeOutsideRules, c.made);
     EXPECT_EQ(census.lost, c.lost);
     EXPECT_EQ(census.enteredTwice, c.enteredTwice);
@@ -315,7 +315,7 @@ TEST_F(BotWorld, ThePlayersOwnActionsInTheWindowKeepTheCensusBalanced) {
     const auto before = WorldItems(*g);
     flow.Record(true);
     c.act();
-    const auto census = TakeCensus(before, WorldItems(*g), flow.Events());
+    const auto census = TakeCensus(before, WorldItems(*g), flow);
     EXPECT_TRUE(census.Balanced()) << (census.faults.empty() ? "" : census.faults.front());
     // The action happened, and told the rule it went by.
     if (*c.entered) {

@@ -164,6 +164,36 @@ TEST_F(Crash, BetsDuringTheClimbOrTwiceInARoundAreIgnored) {
   EXPECT_EQ(data.crashBets.size(), 1u);
 }
 
+TEST_F(Crash, AHiddenScreenIsBuiltAsTheRoundStandsWhenShown) {
+  const auto cheap = Give("Bot1", Make(kDocksideMarlin));  // $0.05
+  const auto dear = Give("Bot1", Make(kHalberd));          // $15.00
+  crash.SetShown(false);
+  crash.Start();
+  crash.PlaceABet({cheap, dear}, "Bot1");
+  EXPECT_EQ(crash.BetsContent.Count(), 0u);
+  EXPECT_EQ(data.crashBets[0].bet, (core::ItemList{dear, cheap}));  // dearest first, as a row shows it
+  ctx.Advance(0.15);
+  crash.SetShown(true);
+  EXPECT_EQ(crash.ValueText.text, "Next round in: 9.9s");
+  EXPECT_EQ(crash.RoundHistoryText.text, "Round History: ");
+  ASSERT_EQ(crash.BetsContent.Count(), 1u);
+  EXPECT_EQ(crash.BetsContent[0].Value.text, "-");
+  EXPECT_EQ(crash.BetsContent[0].BetContent[0].price.text, "$15.00");
+  UntilClimb();
+  crash.SetShown(false);
+  crash.loseValue = 1.005f;
+  ctx.Advance(0.3);
+  crash.SetShown(true);
+  EXPECT_EQ(crash.ValueText.text, "Crashed\n@ 1.01x");
+  EXPECT_EQ(crash.ValueText.color, kRed);
+  EXPECT_EQ(crash.BetsContent[0].Nickname.color, kRed);
+  crash.SetShown(false);
+  ctx.Advance(2.01);
+  crash.SetShown(true);
+  EXPECT_EQ(crash.RoundHistoryText.text, "Round History: 1.01x ");
+  EXPECT_EQ(crash.BetsContent.Count(), 0u);
+}
+
 TEST_F(Crash, AStakeTheBettorDoesNotHoldIsRefusedWhole) {
   crash.Start();
   const auto held = Give("Bot0", Make(kMarlin));

@@ -55,6 +55,26 @@ TEST_F(Jackpot, TwoStakesOfOneAndThreeDollarsShareThePotByValueAndByTickets) {
   EXPECT_FLOAT_EQ(jackpot.JackpotSlider.fillAmount, 4.0f / 50);
 }
 
+TEST_F(Jackpot, AHiddenScreenBuildsItsListsWhenShown) {
+  const auto cheap = Give("Bot0", Make(kDocksideMarlin));  // $0.05
+  const auto dear = GiveMany("Bot0", kMarlin, 2);          // $1.00 each
+  jackpot.PlaceABet({cheap, dear[0], dear[1]}, "Bot0");
+  jackpot.PlaceABet(GiveMany("Me", kMarlin, 6), "Me");
+  EXPECT_EQ(jackpot.BetsContent.Count(), 0u);
+  EXPECT_EQ(data.jackpotPlayers[0].bet, (core::ItemList{dear[0], dear[1], cheap}));  // dearest first
+  EXPECT_EQ(jackpot.BankInfoText.text, "9/50\n8.05$");
+  jackpot.JackpotPanel.visible = true;
+  jackpot.RefreshLists();
+  ASSERT_EQ(jackpot.BetsContent.Count(), 2u);
+  EXPECT_EQ(jackpot.BetsContent[0].Nickname.text, "Bot0 (25.47%)");
+  EXPECT_EQ(jackpot.BetsContent[0].Tickets.text, "#1 - #206");
+  EXPECT_EQ(jackpot.BetsContent[0].betItemsContent[2].price.text, "$0.05");
+  EXPECT_EQ(jackpot.BetsContent[1].Nickname.text, "Me (74.53%)");
+  ASSERT_EQ(jackpot.PlayersContent.Count(), 2u);
+  EXPECT_EQ(jackpot.PlayersContent[0].text.text, "74.53%");
+  EXPECT_EQ(jackpot.PlayersContent[1].text.text, "25.47%");
+}
+
 TEST_F(Jackpot, TheDrawWeighsByTickets) {
   // $1.00 against $3.00, pot filled by a third player's stake of 46 items worth little.
   int wins[2] = {0, 0};

@@ -96,6 +96,20 @@ TEST_F(PriceTest, WearValuesAreReadAsWrittenWithStatTrakTimesOneAndAHalf) {
   EXPECT_EQ(manager.GetItemPrice(*item), p - worn);
 }
 
+TEST_F(PriceTest, AChangedWearTextIsReadAgain) {
+  auto item = Make(204, {{StatOptions::Wear, "0.40000000596046:0"}});
+  const float before = manager.GetItemPrice(*item);
+  item->FindStat(StatOptions::Wear)->statCapacity = "0.80000001192093:0";
+  EXPECT_EQ(manager.GetItemPrice(*item), 15.0f - 15.0f * 0.8f * 0.5f);
+  item->FindStat(StatOptions::Wear)->statCapacity = "0.40000000596046:0";
+  EXPECT_EQ(manager.GetItemPrice(*item), before);
+  // A copy carries what was read, and reads its own text when that changes.
+  auto copy = core::CloneItem(*item);
+  copy->FindStat(StatOptions::Wear)->statCapacity = "0.80000001192093:0";
+  EXPECT_EQ(manager.GetItemPrice(*copy), 15.0f - 15.0f * 0.8f * 0.5f);
+  EXPECT_EQ(manager.GetItemPrice(*item), before);
+}
+
 // 32-bit arithmetic in the written order: each row's value differs in the last bits from the one
 // the plausible other order gives (in the comment), so a regrouped formula fails its row.
 TEST_F(PriceTest, RoundingFollowsTheWrittenOrder) {

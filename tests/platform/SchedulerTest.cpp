@@ -59,6 +59,32 @@ TEST_F(SchedulerTest, StoppedRoutineNeverResumes) {
   scheduler.Stop(h);  // stopping twice is harmless
 }
 
+TEST_F(SchedulerTest, AnEndedRoutinesHandleLeavesTheRoutineAfterItAlone) {
+  // The second routine takes the ended one's place; the old handle must not reach it.
+  const auto first = scheduler.Start(Ticker("a", 1, 1));
+  scheduler.AdvanceBy(clock, 1);
+  ASSERT_FALSE(scheduler.IsRunning(first));
+  const auto second = scheduler.Start(Ticker("b", 1, 2));
+  EXPECT_FALSE(scheduler.IsRunning(first));
+  scheduler.Stop(first);
+  EXPECT_TRUE(scheduler.IsRunning(second));
+  scheduler.AdvanceBy(clock, 5);
+  EXPECT_EQ(log, (std::vector<std::string>{"a0@0", "a done", "b0@1", "b1@2", "b done"}));
+}
+
+TEST_F(SchedulerTest, StoppingWaitingRoutinesKeepsTheOthersInWakeOrder) {
+  // Stops from the middle and the ends of the wake order; the rest run as if they were alone.
+  std::vector<RoutineHandle> h;
+  for (int i = 0; i < 9; ++i)
+    h.push_back(scheduler.Start(Ticker(std::string(1, static_cast<char>('a' + i)), 9 - i, 1)));
+  for (const int i : {0, 4, 8, 2}) scheduler.Stop(h[static_cast<size_t>(i)]);
+  log.clear();
+  EXPECT_EQ(scheduler.RunningCount(), 5u);
+  scheduler.AdvanceBy(clock, 9);
+  EXPECT_EQ(log, (std::vector<std::string>{"h done", "g done", "f done", "d done", "b done"}));
+  EXPECT_EQ(scheduler.RunningCount(), 0u);
+}
+
 TEST_F(SchedulerTest, OwnerEndsItsRoutines) {
   {
     RoutineGroup owner(scheduler);
