@@ -147,6 +147,7 @@ Game::Holdings Game::CurrentHoldings() const {
   h.items = playerData.items.size();
   h.dollars = playerData.dollars;
   h.itemUpdates = itemUpdates_;
+  h.opened = unboxing.received.size();  // an opening's record lands after its roll, past the items' save
   return h;
 }
 
@@ -159,10 +160,12 @@ void Game::SaveWhilePlaying() {
   const double since = ctx.clock->Seconds() - lastSaveAt_;
   if (!(moved_ && since >= kSaveDelay) && since < kSaveEvery) return;
   ++savesWhilePlaying;
+  // Small, written only when they changed, and first: the browser copies the folder to its
+  // storage once the set commits.
+  SaveOwnFiles();
   // The writer holds the only reference: the copies are freed there, not in a frame.
   saveWriter_.Submit(
       [snapshot = TakeSaveSnapshot()](core::SaveBatch& batch) { return EncodeSnapshot(*snapshot, batch); });
-  SaveOwnFiles();  // small, and written only when they changed
 }
 
 void Game::WaitForSaves() {
@@ -427,6 +430,7 @@ std::optional<std::string> Game::SaveAll() {
   // A save not yet started is older than this one: drop it, let the one in hand finish.
   saveWriter_.Idle(true);
   TellSaveReports();
+  SaveOwnFiles();  // first, as above
   const auto snapshot = TakeSaveSnapshot();
   core::SaveBatch batch;
   auto error = EncodeSnapshot(*snapshot, batch);
@@ -436,7 +440,6 @@ std::optional<std::string> Game::SaveAll() {
     error = core::CommitSaves(ctx, batch);
   }
   TellSaveResult(error);
-  SaveOwnFiles();
   return error;
 }
 

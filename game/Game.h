@@ -218,7 +218,7 @@ class Game {
   // A cheap summary of what the local player holds: any of their items or money that moves
   // changes it.
   struct Holdings {
-    size_t items = 0, itemUpdates = 0;
+    size_t items = 0, itemUpdates = 0, opened = 0;
     double dollars = 0;
     bool operator==(const Holdings&) const = default;
   };

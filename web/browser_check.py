@@ -328,6 +328,7 @@ def main():
         page.click(*at(1186, 115))  # accept the new items
         page.click(*at(569, 162))  # the container
         page.click(*at(667, 214))  # Open
+        saves, syncs = page.state().get("saves", 0), tools.evaluate("Module.caseworksSyncs")
         page.click(*at(170, 737))  # Use Key
         opened = page.wait_state("the opening", lambda s: s.get("opened") == 1, 30)
         # The clicks opened the sound device on SDL's Web Audio driver.
@@ -341,9 +342,10 @@ def main():
         page.screenshot(os.path.join(out, "opened.png"))
         print(f"web: opened a container: {opened['items']} item(s) now; sound is {audio}")
 
-        # The next save must reach IndexedDB before the reload.
-        # Each commit asks for a copy; once none is under way, the commit is in IndexedDB.
-        saves, syncs = opened["saves"], tools.evaluate("Module.caseworksSyncs")
+        # The opening moved the player's items and then its record: each is saved within a second
+        # (the game's save delay), and must reach IndexedDB before the reload. Each commit asks for a
+        # copy; once none is under way, every commit before is in IndexedDB.
+        time.sleep(1.5)
         wait_for("a save copied to IndexedDB",
                  lambda: page.state().get("saves", 0) > saves and not tools.evaluate("Module.caseworksSyncing()")
                  and tools.evaluate("Module.caseworksSyncs") > syncs, 30)
