@@ -1,6 +1,7 @@
 #include "platform/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
@@ -97,6 +98,11 @@ void Scheduler::RunPass(double now) {
 }
 
 void Scheduler::RunDue() { RunPass(Now()); }
+
+double Scheduler::NextWake() {
+  DropStaleTop();
+  return queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.top().wake;
+}
 
 void Scheduler::AdvanceBy(ManualClock& clock, double seconds) {
   const double target = clock.Seconds() + std::max(0.0, seconds);

@@ -127,6 +127,10 @@ class Scheduler {
   void SetFrameStep(double seconds) { frameStep_ = seconds; }
   double FrameStep() const { return frameStep_; }
 
+  // When the earliest waiting routine wakes, in the clock's seconds (a frame wait wakes at the
+  // time it began waiting); infinity when none waits. Drops stale entries on the way.
+  double NextWake();
+
   size_t RunningCount() const { return tasks_.size(); }
   Clock& GetClock() const { return clock_; }
   double Now() const { return clock_.Seconds(); }
