@@ -120,6 +120,11 @@ void FrontEnd::ApplyUiScale() {
 }
 
 void FrontEnd::DrawFrame() {
+  BuildFrame();
+  window.Present();
+}
+
+void FrontEnd::BuildFrame() {
   ApplyUiScale();
   window.BeginFrame();
   painter.layout.BeginFrame();
@@ -140,7 +145,7 @@ void FrontEnd::DrawFrame() {
     DrawNotifications();
     DrawDeveloperTools(*this);
   }
-  window.EndFrame();
+  window.FinishFrame();
 }
 
 void FrontEnd::TrackPanels() {

@@ -23,8 +23,11 @@ class FrontEnd {
   // Quit: the window was closed, or `quitAsked` said so, before the end; what was loaded is saved
   // (LoadingSequence::Quit).
   Startup RunStartup(std::string& error, int framesPerStep = 1, const std::function<bool()>& quitAsked = {});
-  // One frame: events, the game's routines, drawing.
+  // One frame of the views, built and presented.
   void DrawFrame();
+  // The same built only: the views run (and take their clicks) and the draw lists are made, but
+  // nothing reaches the renderer until Window::Present.
+  void BuildFrame();
   // Opens the sound device for the game's mixer (after start-up, once the shell exists). Without a
   // device, or on a driver nobody hears, it logs one line and the game goes on silent.
   void StartSound();

@@ -219,6 +219,8 @@ Window::~Window() {
 bool Window::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    input_ = true;
+    if (e.type == SDL_WINDOWEVENT) exposed_ = true;
     if (const int tab = TabOf(e)) {
       if (e.type == SDL_KEYDOWN) tab_ = tab;
       continue;  // the front end's, not ImGui's
@@ -227,6 +229,12 @@ bool Window::PollEvents() {
     if (IsQuitRequest(e, SDL_GetWindowID(window_))) closed_ = true;
   }
   return !closed_;
+}
+
+bool Window::TakeInput() {
+  const bool input = input_;
+  input_ = false;
+  return input;
 }
 
 int Window::TakeTab() {
@@ -274,7 +282,57 @@ void Window::BeginFrame() {
 }
 
 void Window::EndFrame() {
-  ImGui::Render();
+  FinishFrame();
+  Present();
+}
+
+void Window::FinishFrame() { ImGui::Render(); }
+
+namespace {
+
+// Eight bytes at a time, folded by multiplication: fast enough to run over every vertex of a frame.
+uint64_t Fold(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  auto mix = [&h](uint64_t v) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+  };
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    mix(v);
+  }
+  uint64_t tail = size;
+  for (; i < size; ++i) tail = (tail << 8) | p[i];
+  mix(tail);
+  return h;
+}
+
+}  // namespace
+
+uint64_t Window::FrameDigest() const {
+  const ImDrawData* d = ImGui::GetDrawData();
+  if (!d || !d->Valid) return 0;
+  uint64_t h = 0x84222325cbf29ce4ull;
+  const float display[] = {d->DisplayPos.x,       d->DisplayPos.y,       d->DisplaySize.x, d->DisplaySize.y,
+                           d->FramebufferScale.x, d->FramebufferScale.y, uiScale_};
+  h = Fold(h, display, sizeof display);
+  for (int n = 0; n < d->CmdListsCount; ++n) {
+    const ImDrawList* list = d->CmdLists[n];
+    for (const ImDrawCmd& c : list->CmdBuffer) {
+      const uint64_t cmd[] = {reinterpret_cast<uintptr_t>(c.TextureId), c.VtxOffset, c.IdxOffset, c.ElemCount,
+                              reinterpret_cast<uintptr_t>(c.UserCallback)};
+      h = Fold(h, cmd, sizeof cmd);
+      h = Fold(h, &c.ClipRect, sizeof c.ClipRect);
+    }
+    h = Fold(h, list->VtxBuffer.Data, static_cast<size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+    h = Fold(h, list->IdxBuffer.Data, static_cast<size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+  }
+  return h;
+}
+
+void Window::Present() {
   SDL_SetRenderDrawColor(renderer_, 14, 15, 19, 255);
   SDL_RenderClear(renderer_);
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
@@ -288,6 +346,8 @@ void Window::EndFrame() {
     capture_ = false;
   }
   SDL_RenderPresent(renderer_);
+  exposed_ = false;
+  ++presented_;
 }
 
 bool Window::ReadPixels(std::vector<unsigned char>& pixels, int& w, int& h, std::string& error) {

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,8 +37,23 @@ class Window {
   int TakeTab();
   // The window's close button, the system's quit and Ctrl+Q.
   static bool IsQuitRequest(const SDL_Event& e, Uint32 windowId);
+  // Whether any event came in since the last call (input, the window's own events).
+  bool TakeInput();
   void BeginFrame();
+  // Renders and presents the frame built since BeginFrame: FinishFrame, then Present.
   void EndFrame();
+  // Ends the frame's building (ImGui's draw lists) without touching the renderer.
+  void FinishFrame();
+  // A digest of what the finished frame draws: its lists' vertices, indices, textures and clip
+  // rectangles and the display's size. Equal digests draw equal pixels.
+  uint64_t FrameDigest() const;
+  // Whether the next frame must be presented whatever it draws: the window was exposed, resized
+  // or shown since the last present (its pixels may be gone), or a shot or capture is asked for.
+  bool MustPresent() const { return exposed_ || capture_ || !screenshotFile_.empty(); }
+  // Draws the finished frame into the renderer and presents it.
+  void Present();
+  // Frames presented since the window opened.
+  uint64_t PresentedFrames() const { return presented_; }
   // Writes what the last frame drew; call between drawing and presenting (EndFrame does both).
   bool SavePng(const std::filesystem::path& file, std::string& error);
   void RequestScreenshot(std::filesystem::path file) { screenshotFile_ = std::move(file); }
@@ -83,6 +99,9 @@ class Window {
   ImVector<ImWchar> glyphRanges_;  // ImGui keeps a pointer to it while the atlas lives
   float uiScale_ = 1;
   int tab_ = 0;
+  bool input_ = false;
+  bool exposed_ = true;
+  uint64_t presented_ = 0;
   bool capture_ = false;
   std::vector<unsigned char> captured_;
   int capturedW_ = 0, capturedH_ = 0;

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/FramePacer.h"
 
 namespace app {
@@ -57,10 +60,33 @@ WindowLoop::~WindowLoop() = default;
 
 bool WindowLoop::Step(const std::function<bool()>& quitAsked) {
   if (finished_ || !front_.window.PollEvents() || (quitAsked && quitAsked())) return false;
+  if (front_.window.TakeInput()) input_ = true;
   background_->Apply();
+  auto& scheduler = game_.ctx.scheduler;
+  const double now = scheduler.Now();
+  // Whatever a routine changes may be on screen: the next frame built shows it.
+  if (scheduler.NextWake() <= now) routinesRan_ = true;
   game_.Frame();
-  front_.DrawFrame();
+  if (!gate_.BuildDue(now, input_, routinesRan_)) return true;
+  front_.BuildFrame();
+  Window& window = front_.window;
+  if (gate_.Built(now, input_, window.FrameDigest(), window.MustPresent())) window.Present();
+  input_ = routinesRan_ = false;
   return true;
+}
+
+double WindowLoop::NextStep() {
+  double next = std::min(game_.ctx.scheduler.NextWake(), gate_.NextBuild());
+  if (input_ || routinesRan_) next = std::min(next, gate_.EarliestBuild());
+  return next;
+}
+
+void WindowLoop::Sleep() {
+  // A manual clock moves only when told: nothing to wait for.
+  if (game_.ctx.manualClock) return;
+  const double wait = std::min(NextStep() - game_.ctx.scheduler.Now(), FrameGate::kIdleLook);
+  if (wait <= 0) return;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
 }
 
 void WindowLoop::Finish() {
@@ -81,6 +107,7 @@ void RunWindowLoop(game::Game& g, FrontEnd& front, const std::function<bool()>& 
   while (loop.Step(quitAsked)) {
     pacer.SetRate(g.TargetFrameRate());
     pacer.Wait();
+    loop.Sleep();
   }
   loop.Finish();
 }

@@ -1,6 +1,7 @@
 #include "platform/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
@@ -192,6 +193,10 @@ void Scheduler::RunPass(double now) {
 }
 
 void Scheduler::RunDue() { RunPass(Now()); }
+
+double Scheduler::NextWake() const {
+  return heap_.empty() ? std::numeric_limits<double>::infinity() : TimeOf(heap_.front().wake);
+}
 
 void Scheduler::AdvanceBy(ManualClock& clock, double seconds) {
   const double target = clock.Seconds() + std::max(0.0, seconds);

@@ -126,6 +126,10 @@ class Scheduler {
   void SetFrameStep(double seconds) { frameStep_ = seconds; }
   double FrameStep() const { return frameStep_; }
 
+  // When the earliest waiting routine wakes, in the clock's seconds (a frame wait wakes at the
+  // time it began waiting); infinity when none waits.
+  double NextWake() const;
+
   size_t RunningCount() const { return running_; }
   Clock& GetClock() const { return clock_; }
   double Now() const { return clock_.Seconds(); }

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/FramePacer.h"
 #include "app/FrontEnd.h"
 #include "app/LoadingSequence.h"
 #include "app/Window.h"
@@ -76,6 +79,8 @@ Page* page = nullptr;
 int WatchPage(void* self, SDL_Event* e) {
   auto& p = *static_cast<Page*>(self);
   if (e->type == SDL_MOUSEBUTTONDOWN || e->type == SDL_KEYDOWN || e->type == SDL_FINGERDOWN) p.interacted = true;
+  // Input wakes an idle page: back to animation frames once its timer's step comes.
+  if (p.loop && e->type != SDL_WINDOWEVENT) emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
   const bool hidden = e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN;
   if ((hidden || e->type == SDL_APP_TERMINATING) && p.loop && p.game) p.game->SaveAll();
   return 0;
@@ -133,6 +138,20 @@ void LoadingFrame(Page& p) {
   p.phase = "menu";
 }
 
+// The browser composites every animation frame it is asked for, drawn or not, and that is most of
+// an idle page's cost. So while nothing on screen moves, the page steps on a timer instead: at the
+// next step due, a frame to a tenth of a second on (the first input after it waits for that step).
+void Pace(Page& p) {
+  if (p.loop->Moving()) {
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    return;
+  }
+  const double wait = p.loop->NextStep() - p.game->ctx.scheduler.Now();
+  constexpr double kLongest = 0.1;
+  const double seconds = std::clamp(wait, app::FrameGate::kFrame, kLongest);
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(std::ceil(seconds * 1000)));
+}
+
 void Frame() {
   auto& p = *page;
   if (p.loading) {
@@ -143,9 +162,12 @@ void Frame() {
       p.loop.reset();
       p.phase = "closed";
       emscripten_cancel_main_loop();
-    } else if (p.interacted && !p.soundOn) {
-      p.soundOn = true;
-      p.front->StartSound();
+    } else {
+      if (p.interacted && !p.soundOn) {
+        p.soundOn = true;
+        p.front->StartSound();
+      }
+      Pace(p);
     }
   }
   Publish(p);
@@ -248,7 +270,8 @@ int main() {
   p.front->loading = true;
   p.loading = std::make_unique<app::LoadingSequence>(*p.game);
   Publish(p);
-  // The browser calls Frame at its display's rate; main returns into it and never comes back.
+  // The browser calls Frame at its display's rate (or on Pace's timer while idle); main returns
+  // into it and never comes back. The loop's steps draw only frames that changed.
   emscripten_set_main_loop(&Frame, 0, 1);
   return 0;
 }

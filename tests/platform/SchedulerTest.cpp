@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,26 @@ TEST_F(SchedulerTest, LongJumpRunsEveryWakeUpOnTheWay) {
   scheduler.AdvanceBy(clock, 14 * 24 * 3600.0);
   EXPECT_EQ(ticks, 14 * 24 * 60 + 1);
   EXPECT_EQ(clock.Now(), DateTime::FromParts(2027, 1, 6, 12, 0, 0));
+}
+
+// The window's loop sleeps until NextWake: it names the earliest live wait, a frame wait as due at
+// once, and forgets waits of stopped routines rather than waking for them.
+TEST_F(SchedulerTest, NextWakeIsTheEarliestLiveWait) {
+  EXPECT_EQ(scheduler.NextWake(), std::numeric_limits<double>::infinity());
+  const auto slow = scheduler.Start(Ticker("slow", 5, 3));
+  const auto quick = scheduler.Start(Ticker("quick", 2, 3));
+  EXPECT_DOUBLE_EQ(scheduler.NextWake(), 2);
+  scheduler.Stop(quick);
+  EXPECT_DOUBLE_EQ(scheduler.NextWake(), 5);
+  clock.SetSeconds(1);
+  auto everyFrame = []() -> Routine {
+    for (;;) co_await NextFrame{};
+  };
+  const auto frames = scheduler.Start(everyFrame());
+  EXPECT_DOUBLE_EQ(scheduler.NextWake(), 1) << "a frame wait is due now";
+  scheduler.Stop(frames);
+  scheduler.Stop(slow);
+  EXPECT_EQ(scheduler.NextWake(), std::numeric_limits<double>::infinity());
 }
 
 }  // namespace
