@@ -233,6 +233,10 @@ void Game::MakeLoopScreens() {
     unboxing.Record(items, containerId, keyId, *won);
   };
   itemActions->onBought = [this](const core::Item& item, float paid) { unboxing.Bought(items, item, paid); };
+  // A container or key bought on the market is paid for as well.
+  marketplace.onSold = [this](const core::Item& item, float price, const std::string& buyer) {
+    if (buyer == playerData.nickname) unboxing.Bought(items, item, price);
+  };
   openingMenu->showInventoryPanel = [this](bool shown) {
     inventory->SetShown(shown && shell->mainMenu.menus.IsShown("InventoryPanel"));
   };

@@ -28,7 +28,10 @@ bool Marketplace::BuyItem(const core::ItemLot& lot, const std::string& buyer) {
   if (listed && players && players->BuyItemOperation(item, price, buyer, seller)) {
     MarketItems.RemoveItem(item.get());
     transferred = true;
-    if (buyer != seller) ++soldCount;
+    if (buyer != seller) {
+      ++soldCount;
+      if (onSold) onSold(*item, price, buyer);
+    }
   }
   if (item) priceHistoryList.Record(*item, price);
   return transferred;

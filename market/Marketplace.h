@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "core/Database.h"
@@ -23,6 +24,8 @@ class Marketplace {
   // Buys (or, with the seller as buyer, cancels) the lot holding lot.sellingItem. Whatever
   // happens, the lot's price is recorded in the history. Returns whether the item changed hands.
   bool BuyItem(const core::ItemLot& lot, const std::string& buyer);
+  // After a lot changed hands (not a seller's own cancel): the item, its price and the buyer.
+  std::function<void(const core::Item&, float price, const std::string& buyer)> onSold;
 
   LotList MarketItems;
   PriceHistory priceHistoryList;

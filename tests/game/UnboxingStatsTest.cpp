@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "game/Game.h"
+#include "market/BotsBehaviour.h"
 #include "platform/Format.h"
 
 namespace game {
@@ -128,6 +129,30 @@ TEST(UnboxingStats, OpeningsAreCountedAndComeBackAfterARestart) {
   Game g(Options(dir.path, &log));
   ASSERT_EQ(g.Start(), std::nullopt);
   EXPECT_EQ(g.unboxing, saved);
+}
+
+// A container bought from another player's lot is paid for: its price is what the opening spent.
+TEST(UnboxingStats, AContainerBoughtOnTheMarketCountsItsPrice) {
+  StatsDir dir;
+  std::vector<std::string> log;
+  Game g(Options(dir.path, &log));
+  ASSERT_EQ(g.Start(), std::nullopt);
+  g.Frame();
+  const auto& seller = g.players.Bots().front()->botData.nickname;
+  const auto box = core::MakeItem(kCase);
+  g.players.AddItem(box, seller);
+  ASSERT_TRUE(g.marketplace.SellItem(box, 0.75f, seller));
+  g.playerData.dollars = 10;
+  ASSERT_TRUE(g.marketplace.BuyItem(core::ItemLot{box, 0.75f, seller}, g.playerData.nickname));
+  ASSERT_EQ(g.unboxing.paid.count(kCase), 1u);
+  EXPECT_EQ(g.unboxing.paid[kCase].count, 1u);
+  EXPECT_DOUBLE_EQ(g.unboxing.paid[kCase].amount, 0.75);
+  // The seller cancelling a lot of their own pays nothing.
+  const auto other = core::MakeItem(kCase);
+  g.players.AddItem(other, g.playerData.nickname);
+  ASSERT_TRUE(g.marketplace.SellItem(other, 0.5f, g.playerData.nickname));
+  ASSERT_TRUE(g.marketplace.BuyItem(core::ItemLot{other, 0.5f, g.playerData.nickname}, g.playerData.nickname));
+  EXPECT_EQ(g.unboxing.paid[kCase].count, 1u);
 }
 
 TEST(UnboxingStats, ADamagedFileIsMovedAsideReportedAndNotTrusted) {

@@ -83,7 +83,7 @@ TEST(WindowQuit, TheCloseButtonTheSystemsQuitAndCtrlQCloseTheWindowAndOtherKeysD
       {"Ctrl+W", Key(SDLK_w, KMOD_LCTRL), false},
       {"Ctrl+Alt+Q", Key(SDLK_q, KMOD_LCTRL | KMOD_LALT), false},
   };
-  const VideoAllocationsKept kept;
+  [[maybe_unused]] const VideoAllocationsKept kept;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     app::Window window;
@@ -120,7 +120,7 @@ TEST(WindowQuit, ClosingTheLoadingScreenQuitsAndSavesOnceEverythingIsRead) {
     bool saves;
   } cases[] = {
       {"Loading the catalog", false}, {"Meeting the other players", false}, {"Catching up on the market", true}};
-  const VideoAllocationsKept kept;
+  [[maybe_unused]] const VideoAllocationsKept kept;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.closedAt);
     TempDir dir;
@@ -180,7 +180,7 @@ TEST(WindowQuit, QuittingThePlayedGameReturnsTheStakesInPlayAndSavesThem) {
     const char* name;
     SDL_Event event;
   } cases[] = {{"Ctrl+Q", Key(SDLK_q, KMOD_LCTRL)}, {"the system's quit", SDL_Event{.type = SDL_QUIT}}};
-  const VideoAllocationsKept kept;
+  [[maybe_unused]] const VideoAllocationsKept kept;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
