@@ -106,6 +106,8 @@ class Game {
   // quit) waits for the writer and saves on the spot.
   static constexpr double kSaveDelay = 1.0;
   static constexpr double kSaveEvery = 60.0;
+  // The player's items or money moved since the last save was taken (it follows within kSaveDelay).
+  bool SavePending() const { return moved_; }
   // Saves made while playing (not counting pause, resume and quit).
   size_t savesWhilePlaying = 0;
   // Waits until the writer has written every save handed to it, and tells what became of them.

@@ -98,6 +98,7 @@ void Publish(Page& p) {
     json += ",\"opened\":" + std::to_string(g.unboxing.received.size());
     json += ",\"saves\":" + std::to_string(g.saveWriter().committed());
     json += ",\"replaced\":" + std::string(p.replacedKept ? "true" : "false");
+    json += ",\"savePending\":" + std::string(g.SavePending() ? "true" : "false");
     // The daily reward's clock, as the page's host told it.
     if (const auto now = g.networkClock.Now()) json += ",\"networkTime\":" + JsonString(now->ToIso8601());
   }

@@ -343,12 +343,13 @@ def main():
         print(f"web: opened a container: {opened['items']} item(s) now; sound is {audio}")
 
         # The opening moved the player's items and then its record: each is saved within a second
-        # (the game's save delay), and must reach IndexedDB before the reload. Each commit asks for a
-        # copy; once none is under way, every commit before is in IndexedDB.
-        time.sleep(1.5)
+        # (the game's save delay), and must reach IndexedDB before the reload. Once no save is
+        # pending, every move is committed; each commit asks for a copy, and once none is under way,
+        # every commit before is in IndexedDB.
         wait_for("a save copied to IndexedDB",
-                 lambda: page.state().get("saves", 0) > saves and not tools.evaluate("Module.caseworksSyncing()")
-                 and tools.evaluate("Module.caseworksSyncs") > syncs, 30)
+                 lambda: page.state().get("saves", 0) > saves and not page.state().get("savePending", True)
+                 and not tools.evaluate("Module.caseworksSyncing()") and tools.evaluate("Module.caseworksSyncs") > syncs,
+                 30)
         errors = tools.evaluate("Module.caseworksSyncErrors")
         if errors:
             raise Failure(f"saves could not be copied to IndexedDB: {errors}")

@@ -44,19 +44,9 @@ void HeldClick(WindowGame& w, ImVec2 uiPoint) {
   const ImVec2 at = w.window.ToWindowPoint(uiPoint);
   SDL_WarpMouseInWindow(w.window.Handle(), static_cast<int>(at.x), static_cast<int>(at.y));
   w.Frames(1);
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.windowID = SDL_GetWindowID(w.window.Handle());
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = SDL_PRESSED;
-  e.button.clicks = 1;
-  e.button.x = static_cast<int>(at.x);
-  e.button.y = static_cast<int>(at.y);
-  SDL_PushEvent(&e);
+  testing_window::PushLeftButton(w.window, at, true);
   w.Frames(6);
-  e.type = SDL_MOUSEBUTTONUP;
-  e.button.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
+  testing_window::PushLeftButton(w.window, at, false);
   w.Frames(2);
 }
 

@@ -45,19 +45,9 @@ struct Looping {
     const ImVec2 p = w.window.ToWindowPoint(*at);
     SDL_WarpMouseInWindow(w.window.Handle(), static_cast<int>(p.x), static_cast<int>(p.y));
     Run(0.05);
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = SDL_GetWindowID(w.window.Handle());
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = SDL_PRESSED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<int>(p.x);
-    e.button.y = static_cast<int>(p.y);
-    SDL_PushEvent(&e);
+    testing_window::PushLeftButton(w.window, p, true);
     Run(0.05);
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.state = SDL_RELEASED;
-    SDL_PushEvent(&e);
+    testing_window::PushLeftButton(w.window, p, false);
     return true;
   }
 

@@ -38,6 +38,19 @@ inline core::GameOptions Options(const std::string& name) {
   return o;
 }
 
+// The left mouse button pressed (or let go) at a point of the window, as SDL reports it.
+inline void PushLeftButton(app::Window& window, ImVec2 at, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = SDL_GetWindowID(window.Handle());
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = static_cast<int>(at.x);
+  e.button.y = static_cast<int>(at.y);
+  SDL_PushEvent(&e);
+}
+
 struct WindowGame {
   // A window of the layout's size on a fresh data directory; or of another size, or on a data
   // directory that outlives the game (a restart opens it again).
@@ -88,19 +101,9 @@ struct WindowGame {
     const ImVec2 at = window.ToWindowPoint(uiPoint);
     SDL_WarpMouseInWindow(window.Handle(), static_cast<int>(at.x), static_cast<int>(at.y));
     Frames(1);
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = SDL_GetWindowID(window.Handle());
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = SDL_PRESSED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(at.y);
-    SDL_PushEvent(&e);
+    PushLeftButton(window, at, true);
     Frames(1);
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.state = SDL_RELEASED;
-    SDL_PushEvent(&e);
+    PushLeftButton(window, at, false);
     Frames(2);
   }
 
