@@ -14,10 +14,7 @@
 #include "core/SaveFiles.h"
 #include "core/SaveLimits.h"
 #include "core/SaveRecords.h"
-#include "containers/UnboxingStats.h"
-#include "game/Preferences.h"
 #include "market/BotsBehaviour.h"
-#include "market/EconomySeries.h"
 #include "market/BotsJson.h"
 #include "platform/AtomicFile.h"
 #include "platform/Format.h"
@@ -257,16 +254,13 @@ std::vector<std::string> ReadBackSaves(const core::GameOptions& options) {
   if (!::mkdtemp(pattern.data())) return {"a folder to read the saves back in cannot be made"};
   const std::filesystem::path copy = pattern;
   std::vector<std::string> refused;
-  const std::string_view files[] = {core::kPlayerDataFile,       core::kGameStateFile,    core::kMarketplaceFile,
-                                    core::kPricesHistoryFile,    core::kBotsDataFile,     core::kSaveManifestFile,
-                                    containers::kUnboxingStatsFile, kPreferencesFile,     market::kEconomySeriesFile,
-                                    core::kTradeJournalFile};
-  for (const auto name : files) {
+  // The files a save set is made of are the ones a save archive carries.
+  for (const auto name : core::SaveArchiveNames()) {
     std::error_code ec;
-    const auto from = core::SaveFilePath(options.dataDir, name);
+    const auto from = options.dataDir / name;
     if (!std::filesystem::is_regular_file(from, ec)) continue;
-    std::filesystem::copy_file(from, core::SaveFilePath(copy, name), ec);
-    if (ec) refused.push_back(std::string(name.substr(1)) + ": cannot be copied (" + ec.message() + ")");
+    std::filesystem::copy_file(from, copy / name, ec);
+    if (ec) refused.push_back(std::string(name) + ": cannot be copied (" + ec.message() + ")");
   }
   if (refused.empty()) {
     core::GameOptions next = options;
